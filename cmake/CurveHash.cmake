@@ -1,0 +1,13 @@
+# Shared settings of every per-width target. CURVEHASH_W is the word width of
+# the pass of the top-level loop that is being configured.
+
+# Give a target the word width and the source root as include directory.
+function(curvehash_configure target)
+  target_compile_definitions(${target} PUBLIC CURVEHASH_WORD_BITS=${CURVEHASH_W})
+  if(CURVEHASH_PORTABLE_ONLY)
+    target_compile_definitions(${target} PUBLIC CURVEHASH_PORTABLE_ONLY=1)
+  endif()
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:include/curvehash>)
+endfunction()

@@ -1,0 +1,57 @@
+// The binary curves B-283, B-409 and B-571 (y^2 + xy = x^3 + a x^2 + b over
+// GF(2^m), a = 1) and their affine group law.
+//
+// Point operations read and write exactly curve->wordCount Words of each
+// coordinate; the Words above are left as they are. `out` may be the storage
+// of any input. Inputs must be curve points or the point at infinity; nothing
+// is checked and nothing is allocated.
+#pragma once
+
+#include "field/word.h"
+
+namespace curvehash {
+
+// An affine point; x = 0 and y = 0 together stand for the point at infinity
+// (the finite point with x = 0 has y^2 = b and is not it).
+struct Point {
+    FieldElement x;
+    FieldElement y;
+};
+static_assert(sizeof(Point) == 144, "a Point is 144 bytes in both builds");
+
+// The read-only record of one curve. Multi-Word integers are stored least
+// significant Word first in exactly wordCount Words.
+struct CurveParams {
+    Word wordCount;         // ceil(m / W)
+    Word a;                 // curve coefficient a (1), added into Word 0
+    const Word* b;          // curve coefficient b
+    const Word* order;      // order n of the generator (read by nothing)
+    const Word* poly;       // reduction polynomial f, bit m included
+    const Point* baseTable; // entry j = 16^j * G
+};
+
+extern const CurveParams curveB283;
+extern const CurveParams curveB409;
+extern const CurveParams curveB571;
+
+// Entries of the fixed-base tables: ceil(m / 4).
+inline constexpr std::size_t baseTableEntries283 = 71;
+inline constexpr std::size_t baseTableEntries409 = 103;
+inline constexpr std::size_t baseTableEntries571 = 143;
+
+// out <- 2P.
+void pointDouble(Point* out, const Point* P, const CurveParams* curve);
+
+// out <- P + Q.
+void pointAdd(Point* out, const Point* P, const Point* Q, const CurveParams* curve);
+
+// Recover y for the x held in P. Returns 0 and writes P's y when x is the
+// x-coordinate of a curve point (choosing by the choice bit of x), or -1
+// with P untouched. x must have trace 1.
+int pointFromX(Point* P, const CurveParams* curve);
+
+// out <- k * G for the scalar k of scalarWords Words (least significant
+// first), from the curve's fixed-base table. `scalar` may lie inside `out`.
+void fixedBaseMul(Point* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve);
+
+}  // namespace curvehash
