@@ -1,0 +1,209 @@
+// The point operations of each curve beside OpenSSL on the same operands:
+// pointAdd vs EC_POINT_add, pointFromX vs EC_POINT_set_compressed_coordinates,
+// fixedBaseMul vs EC_POINT_mul with the generator.
+#include <benchmark/benchmark.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/obj_mac.h>
+
+#include <cstddef>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "curve/curve.h"
+#include "field/word.h"
+
+namespace {
+
+using namespace curvehash;
+
+struct BenchCurve {
+    const CurveParams* curve;
+    int nid;
+    unsigned m;
+    unsigned choiceBit;
+    std::vector<unsigned> traceBitsAboveZero;
+};
+
+const BenchCurve benchCurves[] = {
+    {&curveB283, NID_sect283r1, 283, 255, {271}},
+    {&curveB409, NID_sect409r1, 409, 319, {}},
+    {&curveB571, NID_sect571r1, 571, 511, {561, 569}},
+};
+
+struct Free {
+    void operator()(BIGNUM* p) const { BN_free(p); }
+    void operator()(BN_CTX* p) const { BN_CTX_free(p); }
+    void operator()(EC_GROUP* p) const { EC_GROUP_free(p); }
+    void operator()(EC_POINT* p) const { EC_POINT_free(p); }
+};
+using Bignum = std::unique_ptr<BIGNUM, Free>;
+using EcPoint = std::unique_ptr<EC_POINT, Free>;
+
+Bignum toBignum(const Word* words, std::size_t count) {
+    std::vector<unsigned char> bytes(count * sizeof(Word));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(words[i / sizeof(Word)] >> (8 * (i % sizeof(Word))));
+    }
+    return Bignum(BN_lebin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr));
+}
+
+void fromBignum(Word* words, std::size_t count, const BIGNUM* value) {
+    std::vector<unsigned char> bytes(count * sizeof(Word));
+    BN_bn2lebinpad(value, bytes.data(), static_cast<int>(bytes.size()));
+    for (std::size_t i = 0; i < count; ++i) words[i] = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        words[i / sizeof(Word)] |= Word{bytes[i]} << (8 * (i % sizeof(Word)));
+    }
+}
+
+// One curve with its OpenSSL group and seeded random operands.
+class Operands {
+public:
+    explicit Operands(const BenchCurve& c)
+        : info(c), k(c.curve->wordCount), group(EC_GROUP_new_by_curve_name(c.nid)), ctx(BN_CTX_new()) {}
+
+    // k Words of a random integer below 2^bits.
+    std::vector<Word> randomBits(unsigned bits) {
+        std::vector<Word> words(k);
+        for (std::size_t i = 0; i < k; ++i) {
+            words[i] = static_cast<Word>(rng());
+            if (bits <= i * wordBits) {
+                words[i] = 0;
+            } else if (bits < (i + 1) * wordBits) {
+                words[i] &= (Word{1} << (bits - i * wordBits)) - 1;
+            }
+        }
+        return words;
+    }
+
+    // A random multiple of G as an OpenSSL point and as ours.
+    void randomPoint(EcPoint& ecPoint, Point& P) {
+        const std::vector<Word> scalar = randomBits(info.m - 1);
+        ecPoint.reset(EC_POINT_new(group.get()));
+        EC_POINT_mul(group.get(), ecPoint.get(), toBignum(scalar.data(), k).get(), nullptr, nullptr, ctx.get());
+        Bignum x(BN_new()), y(BN_new());
+        EC_POINT_get_affine_coordinates(group.get(), ecPoint.get(), x.get(), y.get(), ctx.get());
+        P = Point{};
+        fromBignum(P.x.data(), k, x.get());
+        fromBignum(P.y.data(), k, y.get());
+    }
+
+    // A random x of trace 1, as the hash builds them (about half refused).
+    std::vector<Word> randomCandidate() {
+        std::vector<Word> x = randomBits(info.m);
+        for (unsigned bit : info.traceBitsAboveZero) x[bit / wordBits] &= ~(Word{1} << (bit % wordBits));
+        x[0] |= 1;
+        return x;
+    }
+
+    bool choiceBitOf(const std::vector<Word>& x) const {
+        return (x[info.choiceBit / wordBits] >> (info.choiceBit % wordBits)) & 1;
+    }
+
+    const BenchCurve& info;
+    const std::size_t k;
+    std::unique_ptr<EC_GROUP, Free> group;
+    std::unique_ptr<BN_CTX, Free> ctx;
+    std::mt19937_64 rng{0xbe9c4};
+};
+
+constexpr std::size_t candidateCount = 64;
+
+void BM_pointAdd(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    EcPoint ecP, ecQ;
+    Point P, Q, out{};
+    ops.randomPoint(ecP, P);
+    ops.randomPoint(ecQ, Q);
+    for (auto _ : state) {
+        pointAdd(&out, &P, &Q, ops.info.curve);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_OpenSSL_EC_POINT_add(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    EcPoint ecP, ecQ, out(EC_POINT_new(ops.group.get()));
+    Point P, Q;
+    ops.randomPoint(ecP, P);
+    ops.randomPoint(ecQ, Q);
+    for (auto _ : state) {
+        EC_POINT_add(ops.group.get(), out.get(), ecP.get(), ecQ.get(), ops.ctx.get());
+        benchmark::DoNotOptimize(out.get());
+    }
+}
+
+// One attempt per iteration over a fixed mix of accepted and refused x.
+void BM_pointFromX(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    std::vector<Point> candidates(candidateCount);
+    for (Point& P : candidates) {
+        const std::vector<Word> x = ops.randomCandidate();
+        P = Point{};
+        for (std::size_t i = 0; i < ops.k; ++i) P.x[i] = x[i];
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pointFromX(&candidates[next], ops.info.curve));
+        next = (next + 1) % candidateCount;
+    }
+}
+
+void BM_OpenSSL_set_compressed_coordinates(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    std::vector<Bignum> xs;
+    std::vector<int> choices;
+    for (std::size_t i = 0; i < candidateCount; ++i) {
+        const std::vector<Word> x = ops.randomCandidate();
+        xs.push_back(toBignum(x.data(), ops.k));
+        choices.push_back(ops.choiceBitOf(x));
+    }
+    EcPoint out(EC_POINT_new(ops.group.get()));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EC_POINT_set_compressed_coordinates(ops.group.get(), out.get(), xs[next].get(),
+                                                                     choices[next], ops.ctx.get()));
+        next = (next + 1) % candidateCount;
+    }
+    ERR_clear_error();  // every refusal leaves an error on the queue
+}
+
+void BM_fixedBaseMul(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    const std::vector<Word> scalar = ops.randomBits(ops.info.m - 1);
+    Point out{};
+    for (auto _ : state) {
+        fixedBaseMul(&out, scalar.size(), scalar.data(), ops.info.curve);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_OpenSSL_EC_POINT_mul(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    const std::vector<Word> scalar = ops.randomBits(ops.info.m - 1);
+    const Bignum k = toBignum(scalar.data(), scalar.size());
+    EcPoint out(EC_POINT_new(ops.group.get()));
+    for (auto _ : state) {
+        EC_POINT_mul(ops.group.get(), out.get(), k.get(), nullptr, nullptr, ops.ctx.get());
+        benchmark::DoNotOptimize(out.get());
+    }
+}
+
+#define CURVE_BENCHMARKS(fn)         \
+    BENCHMARK_CAPTURE(fn, B283, 0);  \
+    BENCHMARK_CAPTURE(fn, B409, 1);  \
+    BENCHMARK_CAPTURE(fn, B571, 2)
+
+CURVE_BENCHMARKS(BM_pointAdd);
+CURVE_BENCHMARKS(BM_OpenSSL_EC_POINT_add);
+CURVE_BENCHMARKS(BM_pointFromX);
+CURVE_BENCHMARKS(BM_OpenSSL_set_compressed_coordinates);
+CURVE_BENCHMARKS(BM_fixedBaseMul);
+CURVE_BENCHMARKS(BM_OpenSSL_EC_POINT_mul);
+
+}  // namespace
+
+BENCHMARK_MAIN();

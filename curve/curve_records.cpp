@@ -1,0 +1,15 @@
+// The three curve records: word count, a = 1, and the constants they point to.
+#include "curve/base_tables.h"
+#include "curve/curve.h"
+#include "curve/curve_constants.h"
+
+namespace curvehash {
+
+constinit const CurveParams curveB283{
+    wordCount283, 1, b283.data(), order283.data(), poly283.data(), baseTable283};
+constinit const CurveParams curveB409{
+    wordCount409, 1, b409.data(), order409.data(), poly409.data(), baseTable409};
+constinit const CurveParams curveB571{
+    wordCount571, 1, b571.data(), order571.data(), poly571.data(), baseTable571};
+
+}  // namespace curvehash

@@ -1,0 +1,48 @@
+// Point recovery: the y of one of the two curve points with a given x.
+//
+// With z = y / x the curve equation becomes z^2 + z = x + a + b / x^2. For x
+// of trace 1 (every candidate the hash builds) this is solvable exactly when
+// b / x^2 has trace 0, which the refusal test checks before any further work;
+// the half-trace then gives z, and the choice bit of x picks z or z + 1.
+#include "curve/curve.h"
+#include "field/field.h"
+#include "field/field_tables.h"
+
+namespace curvehash {
+
+namespace {
+// The choice bit is the top bit of the hash's block field: bit 255, 319 or
+// 511 of x, in both builds the top bit of one Word.
+constexpr std::size_t choiceBit283 = 255;
+constexpr std::size_t choiceBit409 = 319;
+constexpr std::size_t choiceBit571 = 511;
+static_assert(choiceBit283 % wordBits == wordBits - 1 && choiceBit409 % wordBits == wordBits - 1 &&
+              choiceBit571 % wordBits == wordBits - 1);
+}  // namespace
+
+int pointFromX(Point* P, const CurveParams* curve) {
+    const std::size_t k = curve->wordCount;
+    std::size_t choiceWord;
+    switch (k) {
+        case wordCount283: choiceWord = choiceBit283 / wordBits; break;
+        case wordCount409: choiceWord = choiceBit409 / wordBits; break;
+        case wordCount571: choiceWord = choiceBit571 / wordBits; break;
+        default: return -1;
+    }
+    const Word* x = P->x.data();
+    FieldElement t, s;
+    fieldInvert(t.data(), k, x, curve->poly);  // 0 for x = 0
+    fieldSquare(s.data(), k, t.data());
+    fieldMul(s.data(), k, s.data(), curve->b);  // s = b / x^2
+    if (fieldTrace(k, s.data()) != 0) return -1;
+
+    const Word choice = (x[choiceWord] & bitMask[wordBits - 1]) != 0 ? 1 : 0;
+    wordsXor(s.data(), s.data(), x, k);
+    s[0] ^= curve->a;  // s = x + a + b / x^2
+    halfTrace(t.data(), k, s.data());  // t = z; s is spent
+    if ((t[0] & 1) != choice) t[0] ^= 1;
+    fieldMul(P->y.data(), k, t.data(), x);  // y = z x
+    return 0;
+}
+
+}  // namespace curvehash

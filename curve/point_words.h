@@ -1,0 +1,47 @@
+// Small loops over the first wordCount Words of field elements and points,
+// shared by the point operations.
+#pragma once
+
+#include <cstddef>
+
+#include "curve/curve.h"
+#include "field/word.h"
+
+namespace curvehash {
+
+inline bool wordsAreZero(const Word* value, std::size_t wordCount) {
+    Word any = 0;
+    for (std::size_t i = 0; i < wordCount; ++i) any |= value[i];
+    return any == 0;
+}
+
+inline bool wordsEqual(const Word* left, const Word* right, std::size_t wordCount) {
+    Word diff = 0;
+    for (std::size_t i = 0; i < wordCount; ++i) diff |= left[i] ^ right[i];
+    return diff == 0;
+}
+
+inline void copyWords(Word* dst, const Word* src, std::size_t wordCount) {
+    for (std::size_t i = 0; i < wordCount; ++i) dst[i] = src[i];
+}
+
+inline void clearWords(Word* dst, std::size_t wordCount) {
+    for (std::size_t i = 0; i < wordCount; ++i) dst[i] = 0;
+}
+
+inline bool isInfinity(const Point* P, std::size_t wordCount) {
+    return wordsAreZero(P->x.data(), wordCount) && wordsAreZero(P->y.data(), wordCount);
+}
+
+inline void setInfinity(Point* out, std::size_t wordCount) {
+    clearWords(out->x.data(), wordCount);
+    clearWords(out->y.data(), wordCount);
+}
+
+// x, then y; copying a point onto itself is harmless.
+inline void copyPoint(Point* out, const Point* P, std::size_t wordCount) {
+    copyWords(out->x.data(), P->x.data(), wordCount);
+    copyWords(out->y.data(), P->y.data(), wordCount);
+}
+
+}  // namespace curvehash

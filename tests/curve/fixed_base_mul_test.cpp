@@ -1,0 +1,115 @@
+// fixedBaseMul against OpenSSL's EC_POINT_mul with the generator.
+#include <string>
+#include <vector>
+
+#include "curve_test_support.h"
+
+namespace curvehash::test {
+namespace {
+
+class FixedBaseMulTest : public CurveTest {
+protected:
+    // k * G in separate storage, Words above wordCount of out kept.
+    Point multiply(const std::vector<Word>& scalar) {
+        Point out{};
+        fillAbove(out, k, 0x5A5A5A5Au);
+        const std::vector<Word> above = wordsAbove(out, k);
+        fixedBaseMul(&out, scalar.size(), scalar.data(), curve);
+        EXPECT_EQ(wordsAbove(out, k), above) << "Words above wordCount of out";
+        return out;
+    }
+
+    std::vector<Word> powerOfTwo(unsigned exponent) const {
+        std::vector<Word> words(k);
+        words[exponent / wordBits] = Word{1} << (exponent % wordBits);
+        return words;
+    }
+
+    std::vector<Word> order() const { return std::vector<Word>(curve->order, curve->order + k); }
+
+    std::vector<Word> plus(std::vector<Word> value, Word addend) const {
+        for (Word& w : value) {
+            w += addend;
+            addend = w < addend ? 1 : 0;
+        }
+        return value;
+    }
+
+    std::vector<Word> minusOne(std::vector<Word> value) const {
+        for (Word& w : value) {
+            if (w-- != 0) break;
+        }
+        return value;
+    }
+};
+
+TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
+    const unsigned m = GetParam().m;
+    struct ScalarCase {
+        std::string name;
+        std::vector<Word> scalar;
+    };
+    std::vector<ScalarCase> cases = {
+        {"0 in zero Words", {}},
+        {"0 in wordCount Words", std::vector<Word>(k)},
+        {"1", {1}},
+        {"15", {15}},
+        {"16", {16}},
+        {"0x1F: digits 15 and 1", {0x1F}},
+        {"2^(m-1) - 1: every digit 15", minusOne(powerOfTwo(m - 1))},
+        {"n - 1", minusOne(order())},
+        {"n", order()},
+        {"n + 1", plus(order(), 1)},
+    };
+    for (int i = 0; i < 6; ++i) cases.push_back({"random " + std::to_string(i), randomBits(m - 1)});
+    for (const ScalarCase& c : cases) {
+        EXPECT_TRUE(samePoint(multiply(c.scalar), referenceMultiple(c.scalar.data(), c.scalar.size()), k)) << c.name;
+    }
+}
+
+TEST_P(FixedBaseMulTest, GeneratorHasOrderN) {
+    EXPECT_TRUE(isInfinity(multiply(order()), k));
+    // (n - 1) G = -G = (x(G), x(G) + y(G)).
+    const Point G = curve->baseTable[0];
+    Point minusG = G;
+    for (std::size_t i = 0; i < k; ++i) minusG.y[i] ^= G.x[i];
+    EXPECT_TRUE(samePoint(multiply(minusOne(order())), minusG, k));
+}
+
+TEST_P(FixedBaseMulTest, EveryPowerOfSixteenGivesItsTableEntry) {
+    for (std::size_t j = 0; j < GetParam().entries; ++j) {
+        const std::vector<Word> scalar = powerOfTwo(static_cast<unsigned>(4 * j));
+        EXPECT_TRUE(samePoint(multiply(scalar), curve->baseTable[j], k)) << "16^" << j;
+    }
+}
+
+TEST_P(FixedBaseMulTest, LeadingZeroWordsChangeNothing) {
+    // A 100-bit scalar, in as few Words as it needs and with zero Words above.
+    std::vector<Word> shortScalar = randomBits(100);
+    shortScalar.resize((100 + wordBits - 1) / wordBits);
+    std::vector<Word> longScalar = shortScalar;
+    longScalar.resize(k + 2, 0);
+    const Point expected = referenceMultiple(shortScalar.data(), shortScalar.size());
+    EXPECT_TRUE(samePoint(multiply(shortScalar), expected, k));
+    EXPECT_TRUE(samePoint(multiply(longScalar), expected, k));
+}
+
+TEST_P(FixedBaseMulTest, ScalarMayLieInOut) {
+    const std::vector<Word> scalar = randomBits(GetParam().m - 1);
+    Point out{};
+    for (std::size_t i = 0; i < k; ++i) {
+        out.x[i] = scalar[i];
+        out.y[i] = ~scalar[i];
+    }
+    fillAbove(out, k, 0x0F0F0F0Fu);
+    const std::vector<Word> above = wordsAbove(out, k);
+    fixedBaseMul(&out, k, out.x.data(), curve);
+    EXPECT_TRUE(samePoint(out, referenceMultiple(scalar.data(), scalar.size()), k));
+    EXPECT_EQ(wordsAbove(out, k), above);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, FixedBaseMulTest, ::testing::ValuesIn(curveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace curvehash::test
