@@ -1,0 +1,174 @@
+// Field operations beside OpenSSL's GF(2^m) functions on the same operands.
+//
+// Each benchmark cycles through the same fixed set of random elements; the
+// OpenSSL side reuses one BN_CTX and preallocated BIGNUMs. Names are
+// <operation>/<field> and openssl_<operation>/<field>, so one run lists
+// each pair next to each other.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "field/field.h"
+#include "tests/field/field_test_support.h"
+
+namespace curvehash::test {
+namespace {
+
+constexpr std::size_t operandCount = 64;
+
+struct Operands {
+    explicit Operands(const FieldCase& field) : field(field), poly(polyOf(field)) {
+        std::mt19937_64 rng(field.m);
+        for (std::size_t i = 0; i < operandCount; ++i) {
+            FieldElement value = randomElement(rng, field);
+            if (bitLength(value.data(), field.wordCount) == 0) value[0] = 1;  // invertible
+            elements.push_back(value);
+            bignums.push_back(toBignum(value.data(), field.wordCount));
+        }
+    }
+    const FieldCase& field;
+    FieldElement poly;
+    std::vector<FieldElement> elements;
+    std::vector<Bignum> bignums;
+};
+
+const Operands& operandsOf(std::size_t fieldIndex) {
+    static const std::array<Operands, 3> all = {Operands(fieldCases[0]), Operands(fieldCases[1]),
+                                                 Operands(fieldCases[2])};
+    return all[fieldIndex];
+}
+
+void benchMul(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    FieldElement out{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        fieldMul(out.data(), ops.field.wordCount, ops.elements[i % operandCount].data(),
+                 ops.elements[(i + 1) % operandCount].data());
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void benchSquare(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    FieldElement out{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        fieldSquare(out.data(), ops.field.wordCount, ops.elements[i % operandCount].data());
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void benchInvert(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    FieldElement out{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        fieldInvert(out.data(), ops.field.wordCount, ops.elements[i % operandCount].data(), ops.poly.data());
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void benchHalfTrace(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    FieldElement out{};
+    FieldElement work{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        work = ops.elements[i % operandCount];  // halfTrace uses its input as working storage
+        halfTrace(out.data(), ops.field.wordCount, work.data());
+        benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+void benchOpenSslMul(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    BnContext ctx = newBnContext();
+    Bignum out = newBignum();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        BN_GF2m_mod_mul_arr(out.get(), ops.bignums[i % operandCount].get(), ops.bignums[(i + 1) % operandCount].get(),
+                            ops.field.exponents.data(), ctx.get());
+        benchmark::DoNotOptimize(out.get());
+        ++i;
+    }
+}
+
+void benchOpenSslSquare(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    BnContext ctx = newBnContext();
+    Bignum out = newBignum();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        BN_GF2m_mod_sqr_arr(out.get(), ops.bignums[i % operandCount].get(), ops.field.exponents.data(), ctx.get());
+        benchmark::DoNotOptimize(out.get());
+        ++i;
+    }
+}
+
+void benchOpenSslInvert(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    BnContext ctx = newBnContext();
+    Bignum out = newBignum();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        BN_GF2m_mod_inv_arr(out.get(), ops.bignums[i % operandCount].get(), ops.field.exponents.data(), ctx.get());
+        benchmark::DoNotOptimize(out.get());
+        ++i;
+    }
+}
+
+// OpenSSL's nearest counterpart of halfTrace: solving z^2 + z = v, which for
+// odd m it does with a half-trace of its own (it fails on trace-1 values).
+void benchOpenSslSolveQuad(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    BnContext ctx = newBnContext();
+    Bignum out = newBignum();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        BN_GF2m_mod_solve_quad_arr(out.get(), ops.bignums[i % operandCount].get(), ops.field.exponents.data(),
+                                   ctx.get());
+        benchmark::DoNotOptimize(out.get());
+        ++i;
+    }
+}
+
+void registerAll() {
+    using Bench = void (*)(benchmark::State&, std::size_t);
+    struct Named {
+        const char* name;
+        Bench run;
+    };
+    const Named benches[] = {
+        {"fieldMul", benchMul},         {"openssl_mul", benchOpenSslMul},
+        {"fieldSquare", benchSquare},   {"openssl_sqr", benchOpenSslSquare},
+        {"fieldInvert", benchInvert},   {"openssl_inv", benchOpenSslInvert},
+        {"halfTrace", benchHalfTrace},  {"openssl_solve_quad", benchOpenSslSolveQuad},
+    };
+    for (const Named& bench : benches) {
+        for (std::size_t f = 0; f < fieldCases.size(); ++f) {
+            const std::string name = std::string(bench.name) + "/" + fieldCases[f].name + "/w" +
+                                     std::to_string(wordBits);
+            benchmark::RegisterBenchmark(name.c_str(), bench.run, f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace curvehash::test
+
+int main(int argc, char** argv) {
+    curvehash::test::registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+// The memory image of an element is the same little-endian byte string in
+// both word widths, so one input gives the same result bytes in both.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "field/field.h"
+#include "field_test_support.h"
+
+namespace curvehash::test {
+namespace {
+
+constexpr int elementBytes = static_cast<int>(sizeof(FieldElement));
+
+std::vector<std::uint8_t> lebin(const BIGNUM* value) {
+    std::vector<std::uint8_t> bytes(elementBytes);
+    EXPECT_GE(BN_bn2lebinpad(value, bytes.data(), elementBytes), 0);
+    return bytes;
+}
+
+std::vector<std::uint8_t> memoryImage(const FieldElement& value) {
+    std::vector<std::uint8_t> bytes(elementBytes);
+    std::memcpy(bytes.data(), value.data(), bytes.size());
+    return bytes;
+}
+
+TEST(FieldLayout, ElementBytesAreTheLittleEndianInteger) {
+    if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian hosts only";
+    static_assert(sizeof(FieldElement) == 72);
+    std::mt19937_64 rng(12);
+    for (const FieldCase& field : fieldCases) {
+        for (int round = 0; round < 20; ++round) {
+            FieldElement value = randomElement(rng, field);
+            fillAbove(value.data(), field.wordCount, value.size(), 0);
+            EXPECT_EQ(memoryImage(value), lebin(toBignum(value.data(), field.wordCount).get()));
+        }
+    }
+}
+
+// A chain of every operation on byte-defined inputs, followed step by step
+// by OpenSSL and compared as memory images, which do not depend on W.
+TEST(FieldLayout, ChainOfOperationsGivesTheSameBytesAsOpenSsl) {
+    if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian hosts only";
+    BnContext ctx = newBnContext();
+    std::mt19937_64 rng(13);
+    for (const FieldCase& field : fieldCases) {
+        SCOPED_TRACE(field.name);
+        const std::size_t k = field.wordCount;
+        FieldElement value = randomElement(rng, field);
+        fillAbove(value.data(), k, value.size(), 0);
+        const FieldElement other = randomElement(rng, field);
+        const FieldElement poly = polyOf(field);
+        Bignum want = toBignum(value.data(), k);
+        const Bignum otherBn = toBignum(other.data(), k);
+        for (int step = 0; step < 30; ++step) {
+            // value <- (value^2 * other)^-1 + value
+            FieldElement t{};
+            fieldSquare(t.data(), k, value.data());
+            fieldMul(t.data(), k, t.data(), other.data());
+            fieldInvert(t.data(), k, t.data(), poly.data());
+            wordsXor(value.data(), value.data(), t.data(), k);
+
+            Bignum s = newBignum();
+            BN_GF2m_mod_sqr_arr(s.get(), want.get(), field.exponents.data(), ctx.get());
+            BN_GF2m_mod_mul_arr(s.get(), s.get(), otherBn.get(), field.exponents.data(), ctx.get());
+            if (!BN_is_zero(s.get())) BN_GF2m_mod_inv_arr(s.get(), s.get(), field.exponents.data(), ctx.get());
+            BN_GF2m_add(want.get(), want.get(), s.get());
+
+            ASSERT_EQ(memoryImage(value), lebin(want.get())) << "step " << step;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace curvehash::test
