@@ -53,9 +53,26 @@ struct HashState {
     Word trailingBits;
 };
 
+// Select the parameter set of digestBits and clear the state. SUCCESS, or
+// BAD_HASHLEN for an unsupported length (the state is then unusable).
 HashReturn Init(HashState* state, int digestBits);
+
+// Append dataBits message bits. Complete blocks are absorbed at once, the
+// rest waits in the state. A dataBits that is not a multiple of 8 ends the
+// message: its last dataBits mod 8 bits are the top bits of the byte behind
+// the whole bytes, Final pads them as Hash does, and any further Update
+// returns FAIL and changes nothing. Returns SUCCESS, FAIL when a block cannot
+// be absorbed, or 2 when the bit count overflows 128 bits.
 HashReturn Update(HashState* state, const BitSequence* message, DataLength dataBits);
+
+// Pad and absorb the last block and the checksum block, then write the
+// state's digestBits / 8 digest bytes, most significant first. SUCCESS or
+// FAIL; the state is spent either way.
 HashReturn Final(HashState* state, BitSequence* digest);
+
+// The digest of the first dataBits bits of message (a final partial byte
+// contributes its top bits). SUCCESS, FAIL, or BAD_HASHLEN before the
+// message or the digest is touched.
 HashReturn Hash(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest);
 
 }  // namespace curvehash

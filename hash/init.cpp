@@ -1,0 +1,50 @@
+// Init: choose the parameter set of a digest length and clear the state.
+#include <array>
+
+#include "hash/curvehash.h"
+
+namespace curvehash {
+namespace {
+
+struct ParameterSet {
+    int digestBits;
+    Word blockBytes;
+    unsigned counterBits;  // width of the search counter and of the index field
+    const CurveParams* curve;
+};
+
+constexpr std::array<ParameterSet, 4> parameterSets{{
+    {224, 16, 64, &curveB283},
+    {256, 16, 64, &curveB283},
+    {384, 24, 64, &curveB409},
+    {512, 32, 128, &curveB571},
+}};
+
+}  // namespace
+
+HashReturn Init(HashState* state, int digestBits) {
+    state->bufferedBytes = 0;
+    state->blockCount[0] = state->blockCount[1] = 0;
+    state->bitCount[0] = state->bitCount[1] = 0;
+    state->trailingBits = 0;
+
+    const ParameterSet* row = nullptr;
+    for (const ParameterSet& candidate : parameterSets)
+        if (candidate.digestBits == digestBits) row = &candidate;
+    if (row == nullptr) return BAD_HASHLEN;
+
+    state->digestBits = static_cast<Word>(row->digestBits);
+    state->blockBytes = row->blockBytes;
+    state->digestBytes = static_cast<Word>(row->digestBits / 8);
+    state->counterWords = row->counterBits / wordBits;
+    state->curve = row->curve;
+
+    // The whole candidate is cleared, not only the curve's Words: the Words
+    // above the block field must be zero in every candidate x.
+    for (Word& w : state->checksum) w = 0;
+    state->candidate = Point{};
+    state->runningSum = Point{};
+    return SUCCESS;
+}
+
+}  // namespace curvehash

@@ -1,0 +1,22 @@
+// Update: count the bits, absorb complete blocks, keep the rest buffered.
+#include "hash/block.h"
+
+namespace curvehash {
+
+HashReturn Update(HashState* state, const BitSequence* message, DataLength dataBits) {
+    // A partial byte ended the message; refuse more without touching anything.
+    if (state->trailingBits != 0) return FAIL;
+
+    state->bitCount[0] += dataBits;
+    if (state->bitCount[0] < dataBits && ++state->bitCount[1] == 0) return BAD_HASHLEN;
+
+    const DataLength wholeBytes = dataBits / 8;
+    if (absorbBytes(state, message, wholeBytes) != SUCCESS) return FAIL;
+
+    // A partial byte ends the message; Final pads it as Hash does.
+    if (const unsigned trailing = dataBits % 8; trailing != 0)
+        keepPartialByte(state, message[wholeBytes], trailing);
+    return SUCCESS;
+}
+
+}  // namespace curvehash

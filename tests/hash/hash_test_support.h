@@ -1,0 +1,64 @@
+// Helpers of the hash tests: digests as byte vectors, messages fed in
+// pieces, and seeded random messages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "hash/curvehash.h"
+
+namespace curvehash::testing {
+
+using Bytes = std::vector<unsigned char>;
+
+inline constexpr int digestLengths[] = {224, 256, 384, 512};
+
+inline std::size_t digestBytesOf(int digestBits) { return static_cast<std::size_t>(digestBits / 8); }
+
+inline std::size_t blockBytesOf(int digestBits) {
+    return digestBits == 384 ? 24 : digestBits == 512 ? 32 : 16;
+}
+
+inline Bytes randomBytes(std::mt19937_64& rng, std::size_t count) {
+    Bytes bytes(count);
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(rng());
+    return bytes;
+}
+
+// Bytes enough to hold dataBits bits.
+inline std::size_t bytesFor(std::uint64_t dataBits) { return static_cast<std::size_t>((dataBits + 7) / 8); }
+
+inline Bytes oneShot(int digestBits, const Bytes& message, std::uint64_t dataBits) {
+    Bytes digest(digestBytesOf(digestBits));
+    EXPECT_EQ(Hash(digestBits, message.data(), dataBits, digest.data()), SUCCESS);
+    return digest;
+}
+
+// Init, one Update per piece (bit counts; only the last may leave a partial
+// byte), Final.
+inline Bytes inPieces(int digestBits, const Bytes& message, const std::vector<std::uint64_t>& pieceBits) {
+    HashState state;
+    EXPECT_EQ(Init(&state, digestBits), SUCCESS);
+    std::uint64_t offsetBits = 0;
+    for (std::uint64_t bits : pieceBits) {
+        EXPECT_EQ(Update(&state, message.data() + offsetBits / 8, bits), SUCCESS);
+        offsetBits += bits;
+    }
+    Bytes digest(digestBytesOf(digestBits));
+    EXPECT_EQ(Final(&state, digest.data()), SUCCESS);
+    return digest;
+}
+
+// Low 64 bits of the search counter in the candidate x.
+inline std::uint64_t searchCounter(const HashState& state) {
+    std::uint64_t counter = 0;
+    for (std::size_t j = 0; j < 64 / wordBits; ++j)
+        counter |= static_cast<std::uint64_t>(state.candidate.x[j]) << (j * wordBits);
+    return counter;
+}
+
+}  // namespace curvehash::testing
