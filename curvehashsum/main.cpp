@@ -1,0 +1,52 @@
+// curvehashsum: print or check curve-hash checksums, in the manner of the
+// usual checksum tools (sha256sum and its siblings).
+#include <cerrno>
+#include <cstdio>
+#include <span>
+
+#include "curvehashsum/check_files.h"
+#include "curvehashsum/diagnostics.h"
+#include "curvehashsum/hash_files.h"
+#include "curvehashsum/options.h"
+#include "curvehashsum/usage.h"
+
+namespace {
+
+constexpr int exitSuccess = 0;
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+// A full disk or a closed pipe shows only when standard output is flushed.
+int finishOutput(int status) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        curvehash::reportError("write error", errno != 0 ? errno : EIO);
+        return exitFailure;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using curvehash::ParsedArguments;
+    const ParsedArguments parsed =
+        curvehash::parseArguments(std::span<const char* const>(argv + 1, argv + argc));
+    switch (parsed.action) {
+    case ParsedArguments::Action::usageError:
+        curvehash::reportMessage(parsed.error);
+        curvehash::printTryHelp(stderr);
+        return exitUsage;
+    case ParsedArguments::Action::help:
+        curvehash::printHelp(stdout);
+        return finishOutput(exitSuccess);
+    case ParsedArguments::Action::version:
+        curvehash::printVersion(stdout);
+        return finishOutput(exitSuccess);
+    case ParsedArguments::Action::run:
+        break;
+    }
+    const curvehash::Options& options = parsed.options;
+    const bool ok = options.check ? curvehash::checkFiles(options) : curvehash::hashFiles(options);
+    return finishOutput(ok ? exitSuccess : exitFailure);
+}

@@ -1,0 +1,111 @@
+#include "sum_fixture.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "hash/curvehash.h"
+
+namespace curvehash::test {
+
+namespace {
+
+std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeWholeFile(const std::filesystem::path& path, std::string_view content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), std::streamsize(content.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// In the child: point fd at `path` or end the child.
+void redirect(int fd, const std::filesystem::path& path, int flags) {
+    const int opened = ::open(path.c_str(), flags, 0644);
+    if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(127);
+    ::close(opened);
+}
+
+}  // namespace
+
+std::string libraryHex(int digestBits, std::string_view message) {
+    unsigned char digest[64];
+    const auto* bytes = reinterpret_cast<const BitSequence*>(message.data());
+    EXPECT_EQ(Hash(digestBits, bytes, DataLength(message.size()) * 8, digest), SUCCESS);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (int i = 0; i < digestBits / 8; ++i) {
+        hex.push_back(digits[digest[i] >> 4]);
+        hex.push_back(digits[digest[i] & 0x0F]);
+    }
+    return hex;
+}
+
+std::string lowercase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+void SumTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "curvehashsum-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    workDir = root_ / "work";
+    std::filesystem::create_directory(workDir);
+}
+
+void SumTest::TearDown() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void SumTest::writeFile(const std::string& name, std::string_view content) const {
+    writeWholeFile(workDir / name, content);
+}
+
+RunResult SumTest::run(const std::vector<std::string>& arguments, std::string_view input,
+                       const std::string& stdoutPath) const {
+    const auto inPath = root_ / "stdin";
+    const auto outPath = stdoutPath.empty() ? root_ / "stdout" : std::filesystem::path(stdoutPath);
+    const auto errPath = root_ / "stderr";
+    writeWholeFile(inPath, input);
+
+    std::vector<char*> argv;
+    std::string program = CURVEHASHSUM_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(arguments);
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(workDir.c_str()) != 0) ::_exit(127);
+        redirect(STDIN_FILENO, inPath, O_RDONLY);
+        redirect(STDOUT_FILENO, outPath, O_WRONLY | O_CREAT | O_TRUNC);
+        redirect(STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "cannot run " << program;
+        return result;
+    }
+    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (stdoutPath.empty()) result.out = readWholeFile(outPath);
+    result.err = readWholeFile(errPath);
+    return result;
+}
+
+}  // namespace curvehash::test

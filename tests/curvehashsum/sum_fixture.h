@@ -1,0 +1,46 @@
+// Runs the real curvehashsum in a fresh temporary directory and captures
+// what it writes, so the tests see exactly what a user sees.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace curvehash::test {
+
+struct RunResult {
+    int exitStatus = -1;  // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Lowercase hex of the library's own Hash over `message`.
+std::string libraryHex(int digestBits, std::string_view message);
+
+// Lowercase form of a published (uppercase) digest.
+std::string lowercase(std::string_view text);
+
+class SumTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates (or replaces) the file `name` in the working directory.
+    void writeFile(const std::string& name, std::string_view content) const;
+
+    // Runs curvehashsum with `arguments` in the working directory, with
+    // `input` as its standard input. `stdoutPath`, when given, receives
+    // standard output instead of the capture.
+    RunResult run(const std::vector<std::string>& arguments, std::string_view input = {},
+                  const std::string& stdoutPath = {}) const;
+
+    std::filesystem::path workDir;  // where the program runs
+
+private:
+    std::filesystem::path root_;  // workDir and the capture files
+};
+
+}  // namespace curvehash::test
