@@ -17,7 +17,7 @@
 namespace curvehash::test {
 namespace {
 
-constexpr std::size_t operandCount = 64;
+constexpr std::size_t operandCount = 1024;
 
 struct Operands {
     explicit Operands(const FieldCase& field) : field(field), poly(polyOf(field)) {

@@ -3,23 +3,21 @@
 // Every pass cancels the top bit of the longer remainder u by adding the
 // other remainder v shifted up to it, and does the same to u's cofactor:
 //   u <- u + v * x^j,  g1 <- g1 + g2 * x^j,  j = bitLength(u) - bitLength(v),
-// after exchanging the roles (u, g1) <-> (v, g2), by exchanging pointers,
-// whenever v is the longer. It ends when u = 1, with value * g1 = 1
-// (mod poly).
+// after exchanging the roles (u, g1) <-> (v, g2) whenever v is the longer.
+// It ends when u = 1, with value * g1 = 1 (mod poly).
 //
-// Inversion is the most frequent expensive operation of the whole system,
-// so the pass is written for speed:
-// - the word count is a compile-time constant for the three fields (any
-//   other count runs the same code with a run-time count);
-// - bit lengths are carried along instead of rescanned from the top;
-// - each shifted addition is one fused pass with a fixed trip count of k
-//   Words and no branches: every array has zero Words below it, so Word t of
-//   v * x^j, as wordsShiftLeft would produce it, is read directly from the
-//   Words t - q and t - q - 1 below v's storage (q = j / W). The Words of the
-//   shifted value at and above k are dropped, as in the plain algorithm.
-//   Data-dependent loop lengths cost more in mispredicted branches than the
-//   Words they skip.
+// This is the most frequent expensive operation of the whole system, so the
+// pass is written for speed (each choice below was measured):
+// - the word count is a compile-time constant for the three fields; any
+//   other count runs the same code with a run-time count;
+// - bit lengths are carried along instead of rescanned from the top Word;
+// - each shifted addition is one fused pass that reads v * x^j Word by Word
+//   as wordsShiftLeft would produce it, dropping the Words at and above k;
+// - u shrinks, so its addition stops at u's top Word; the cofactors grow,
+//   so theirs runs to Word k - 1 in code unrolled for each whole-Word
+//   shift q (nearly always 0, so the first test picks it).
 #include <bit>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -35,34 +33,47 @@ inline int bitLengthFrom(const Word* value, std::size_t topWord) {
     return static_cast<int>(topWord * wordBits) + std::bit_width(value[topWord]);
 }
 
-// Zero Words kept below each array: enough for a shift by q <= k - 1 whole
-// Words plus the one Word below that the bit shift reads.
-constexpr std::size_t padWords = fieldElementWords;
-
-// dst <- dst + (src * x^shift), Words 0 to k - 1; src has padWords zero
-// Words below it.
-// dst <- dst + (src * x^shift) over dst's Words q = shift / W to `lastWord`
-// (the Words above lastWord of the shifted value must be zero).
-inline void addShiftedUpTo(Word* dst, const Word* src, unsigned shift, std::size_t lastWord) {
+// dst <- dst + (src * x^shift), over dst's Words q = shift / W to `lastWord`
+// (the Words below q are unchanged, those above lastWord are dropped).
+inline void addShifted(Word* dst, const Word* src, unsigned shift, std::size_t lastWord) {
     const std::size_t q = shift / wordBits;
     const unsigned p = shift % wordBits;
     Word carry = 0;
     for (std::size_t t = q; t <= lastWord; ++t) {
         const Word word = src[t - q];
         dst[t] ^= (word << p) | carry;
+        // src >> (W - p), and 0 for p = 0, without a shift by W.
         carry = (word >> 1) >> (wordBits - 1 - p);
     }
 }
 
-template <class Count>
-inline void addShifted(Word* dst, const Word* src, unsigned shift, Count wordCount) {
-    const std::size_t k = wordCount;
-    const Word* const from = src - shift / wordBits;
-    const unsigned p = shift % wordBits;
+// dst <- dst + (src * x^(Q W + p)) over dst's Words Q to K - 1, unrolled.
+template <std::size_t K, std::size_t Q>
+inline void addShiftedFixed(Word* dst, const Word* src, unsigned p) {
+    Word carry = 0;
 #pragma GCC unroll 20
-    for (std::size_t t = 0; t < k; ++t) {
-        // (from[t - 1] >> (W - p)), and 0 for p = 0, without a shift by W.
-        dst[t] ^= (from[t] << p) | ((from[t - 1] >> 1) >> (wordBits - 1 - p));
+    for (std::size_t t = Q; t < K; ++t) {
+        const Word word = src[t - Q];
+        dst[t] ^= (word << p) | carry;
+        carry = (word >> 1) >> (wordBits - 1 - p);
+    }
+}
+
+// The same for Words q to K - 1, picking the unrolled code for q.
+template <std::size_t K, std::size_t... Q>
+inline void addShiftedDispatch(Word* dst, const Word* src, unsigned shift, std::index_sequence<Q...>) {
+    const std::size_t q = shift / wordBits;
+    const unsigned p = shift % wordBits;
+    ((q == Q ? addShiftedFixed<K, Q>(dst, src, p) : void()), ...);
+}
+
+// dst <- dst + (src * x^shift) over Words q to k - 1.
+template <class Count>
+inline void addShiftedToTop(Word* dst, const Word* src, unsigned shift, Count wordCount) {
+    if constexpr (std::is_same_v<Count, std::size_t>) {
+        addShifted(dst, src, shift, wordCount - 1);
+    } else {
+        addShiftedDispatch<Count::value>(dst, src, shift, std::make_index_sequence<Count::value>{});
     }
 }
 
@@ -71,14 +82,11 @@ inline void addShifted(Word* dst, const Word* src, unsigned shift, Count wordCou
 template <class Count>
 inline void invertIn(Word* out, Count wordCount, const Word* value, const Word* poly) {
     const std::size_t k = wordCount;
-    Word storage[4][padWords + fieldElementWords];
-    for (auto& array : storage) {
-        for (std::size_t i = 0; i < padWords; ++i) array[i] = 0;
-    }
-    Word* u = storage[0] + padWords;
-    Word* v = storage[1] + padWords;
-    Word* g1 = storage[2] + padWords;
-    Word* g2 = storage[3] + padWords;
+    Word storage[4][fieldElementWords];
+    Word* u = storage[0];
+    Word* v = storage[1];
+    Word* g1 = storage[2];
+    Word* g2 = storage[3];
     for (std::size_t i = 0; i < k; ++i) {
         u[i] = value[i];
         v[i] = poly[i];
@@ -98,10 +106,10 @@ inline void invertIn(Word* out, Count wordCount, const Word* value, const Word* 
             std::swap(uBits, vBits);
             j = -j;
         }
-        // v * x^j ends in u's top Word, whose top bit cancels.
+        // The top Word of v * x^j is u's top Word; nothing of it lies above.
         const std::size_t uTop = static_cast<std::size_t>(uBits - 1) / wordBits;
-        addShiftedUpTo(u, v, static_cast<unsigned>(j), uTop);
-        addShifted(g1, g2, static_cast<unsigned>(j), wordCount);
+        addShifted(u, v, static_cast<unsigned>(j), uTop);
+        addShiftedToTop(g1, g2, static_cast<unsigned>(j), wordCount);
         uBits = bitLengthFrom(u, uTop);
     }
     // Zero has no inverse and maps to zero. (With a reduced value and an
