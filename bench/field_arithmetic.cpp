@@ -17,6 +17,9 @@
 namespace curvehash::test {
 namespace {
 
+// Enough operands that the branch predictor cannot learn their bits: with a
+// few dozen, data-dependent branches look far cheaper than they are on the
+// fresh values of a real run.
 constexpr std::size_t operandCount = 1024;
 
 struct Operands {

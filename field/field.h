@@ -29,7 +29,8 @@ void fieldSquare(Word* out, std::size_t wordCount, const Word* value);
 void fieldMul(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand);
 
 // out <- value^-1 modulo poly (binary extended Euclid); 0 maps to 0. `poly`
-// holds f in wordCount Words with bit m set. Works for any word count.
+// holds f in wordCount Words with bit m set. Works for any word count up to
+// fieldElementWords.
 void fieldInvert(Word* out, std::size_t wordCount, const Word* value, const Word* poly);
 
 // Number of significant bits of a wordCount-Word value (0 for zero).

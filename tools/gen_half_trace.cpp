@@ -21,13 +21,15 @@ struct TableSpec {
 };
 
 bool writeTable(std::FILE* file, const TableSpec& spec) {
+    const std::size_t n = (spec.m - 1) / 2;
+    if (spec.rows != n) return false;
     std::fprintf(file, "alignas(64) const Word %s[%zu] = {\n", spec.name, spec.rows * spec.wordCount);
-    for (std::size_t i = 0; i < spec.rows; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         FieldElement term{};
         const std::size_t exponent = 2 * i + 1;
         term[exponent / wordBits] = Word{1} << (exponent % wordBits);
         FieldElement sum = term;
-        for (std::size_t j = 0; j < spec.rows; ++j) {
+        for (std::size_t j = 0; j < n; ++j) {  // sum += term^4, n times
             curvehash::fieldSquare(term.data(), spec.wordCount, term.data());
             curvehash::fieldSquare(term.data(), spec.wordCount, term.data());
             curvehash::wordsXor(sum.data(), sum.data(), term.data(), spec.wordCount);
@@ -67,10 +69,7 @@ int main(int argc, char** argv) {
                  "namespace curvehash {\n\n",
                  wordBits);
     bool ok = true;
-    for (const TableSpec& spec : specs) {
-        if (spec.rows != (spec.m - 1) / 2) ok = false;
-        ok = ok && writeTable(file, spec);
-    }
+    for (const TableSpec& spec : specs) ok = ok && writeTable(file, spec);
     std::fprintf(file, "}  // namespace curvehash\n");
     if (std::fclose(file) != 0) ok = false;
     if (!ok) {
