@@ -1,0 +1,464 @@
+// Field kernels on 64-bit limbs held in SSE registers, for one instruction
+// set. A translation unit defines CURVEHASH_CLMUL_TARGET (the target
+// attribute of every function here) and then includes this file once; the
+// code lands in an unnamed namespace, so each unit gets its own copy built
+// for its own instructions and nothing with external linkage is compiled
+// with them.
+//
+// Layout: an element of N limbs is held as (N + 1) / 2 "pairs" (__m128i, limb
+// 2q in the low half of pair q). N is odd for all three fields; the spare
+// top half of the last pair is not part of the element and no kernel reads
+// it (it is zero after a load or a reduction, and may hold anything after a
+// table lookup). A double-length product of N limbs a side is held as N
+// pairs (2N limbs).
+#ifndef CURVEHASH_CLMUL_TARGET
+#error "define CURVEHASH_CLMUL_TARGET before including clmul_kernels.h"
+#endif
+
+#include <immintrin.h>
+
+#include <cstring>
+#include <utility>
+
+#include "field/clmul/clmul_fields.h"
+#include "field/clmul/multi_square_tables.h"
+#include "field/word.h"
+
+#define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
+
+namespace curvehash::clmul {
+namespace {
+
+template <unsigned N>
+struct Element {
+    static constexpr unsigned pairs = (N + 1) / 2;
+    __m128i pair[pairs];
+};
+
+template <unsigned N>
+struct Product {
+    __m128i pair[N];
+};
+
+// ---- Moving an element between the caller's Words and registers -----------
+//
+// `Bytes` is the element's size in the caller's storage (wordCount Words);
+// exactly those bytes are read or written, whatever the word width.
+
+template <unsigned N, std::size_t Bytes>
+CURVEHASH_CLMUL_INLINE void loadElement(Element<N>& e, const Word* src) {
+    static_assert(Bytes <= 8 * N && Bytes + 8 > 8 * N && Bytes % 4 == 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(src);
+#pragma GCC unroll 8
+    for (unsigned q = 0; q < Element<N>::pairs; ++q) {
+        const std::size_t at = 16 * q;
+        if (at + 16 <= Bytes) {
+            e.pair[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        } else if (at + 8 == Bytes) {
+            e.pair[q] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
+        } else {
+            static_assert(Bytes % 16 == 4 || Bytes % 16 == 8 || Bytes % 16 == 0);
+            std::uint32_t last;
+            std::memcpy(&last, bytes + at, 4);
+            e.pair[q] = _mm_cvtsi32_si128(static_cast<int>(last));
+        }
+    }
+}
+
+template <unsigned N, std::size_t Bytes>
+CURVEHASH_CLMUL_INLINE void storeElement(Word* dst, const Element<N>& e) {
+    auto* bytes = reinterpret_cast<unsigned char*>(dst);
+#pragma GCC unroll 8
+    for (unsigned q = 0; q < Element<N>::pairs; ++q) {
+        const std::size_t at = 16 * q;
+        if (at + 16 <= Bytes) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + at), e.pair[q]);
+        } else if (at + 8 == Bytes) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + at), e.pair[q]);
+        } else {
+            const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(e.pair[q]));
+            std::memcpy(bytes + at, &last, 4);
+        }
+    }
+}
+
+// ---- Small helpers ----------------------------------------------------------
+
+// Selector bit 0 picks the limb of a, bit 4 the limb of b.
+template <int Selector>
+CURVEHASH_CLMUL_INLINE __m128i clmul(__m128i a, __m128i b) {
+    return _mm_clmulepi64_si128(a, b, Selector);
+}
+
+CURVEHASH_CLMUL_INLINE __m128i xor3(__m128i a, __m128i b, __m128i c) {
+    return _mm_xor_si128(_mm_xor_si128(a, b), c);
+}
+
+// The limbs (lo.high, hi.low): a pair straddling two neighbouring pairs.
+CURVEHASH_CLMUL_INLINE __m128i straddle(__m128i hi, __m128i lo) { return _mm_alignr_epi8(hi, lo, 8); }
+
+// Turn acc[t] (a 128-bit partial product at limb offset t, t = 0 .. 2N - 2)
+// into the pairs of the 2N-limb product.
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void gatherProduct(Product<N>& p, const __m128i (&acc)[2 * N - 1]) {
+#pragma GCC unroll 20
+    for (unsigned q = 0; q < N; ++q) {
+        __m128i v = acc[2 * q];
+        if (q > 0) v = _mm_xor_si128(v, _mm_srli_si128(acc[2 * q - 1], 8));
+        if (2 * q + 1 < 2 * N - 1) v = _mm_xor_si128(v, _mm_slli_si128(acc[2 * q + 1], 8));
+        p.pair[q] = v;
+    }
+}
+
+// The operands interleaved limb by limb: u[i] = (a_i, b_i), so that one
+// carry-less multiply of (u[i] ^ u[j]) by itself gives (a_i+a_j)(b_i+b_j).
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void interleave(__m128i (&u)[N], const Element<N>& a, const Element<N>& b) {
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q) {
+        u[2 * q] = _mm_unpacklo_epi64(a.pair[q], b.pair[q]);
+        if (2 * q + 1 < N) u[2 * q + 1] = _mm_unpackhi_epi64(a.pair[q], b.pair[q]);
+    }
+}
+
+// The diagonal part of the one-level Karatsuba product: with D_i = a_i b_i,
+// offset t collects D_i for every i in [max(0, t - N + 1), min(t, N - 1)],
+// read off prefix sums. `diagonal` holds D_0 .. D_(N-1).
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void spreadDiagonal(__m128i (&acc)[2 * N - 1], const __m128i (&diagonal)[N]) {
+    __m128i prefix[N + 1];
+    prefix[0] = _mm_setzero_si128();
+#pragma GCC unroll 10
+    for (unsigned i = 0; i < N; ++i) prefix[i + 1] = _mm_xor_si128(prefix[i], diagonal[i]);
+#pragma GCC unroll 20
+    for (unsigned t = 0; t < 2 * N - 1; ++t)
+        acc[t] = t < N ? prefix[t + 1] : _mm_xor_si128(prefix[N], prefix[t - N + 1]);
+}
+
+// ---- Products -----------------------------------------------------------------
+
+// One-level Karatsuba over all limb pairs: a_i b_j + a_j b_i is
+// (a_i + a_j)(b_i + b_j) + D_i + D_j, so N(N + 1) / 2 carry-less multiplies
+// replace N^2 (15, 28, 45 instead of 25, 49, 81).
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void multiplyKaratsuba128(Product<N>& p, const Element<N>& a, const Element<N>& b) {
+    __m128i u[N];
+    interleave(u, a, b);
+    __m128i diagonal[N];
+#pragma GCC unroll 10
+    for (unsigned i = 0; i < N; ++i) diagonal[i] = clmul<0x10>(u[i], u[i]);
+    __m128i acc[2 * N - 1];
+    spreadDiagonal(acc, diagonal);
+#pragma GCC unroll 10
+    for (unsigned i = 0; i < N; ++i)
+#pragma GCC unroll 10
+        for (unsigned j = i + 1; j < N; ++j) {
+            const __m128i sum = _mm_xor_si128(u[i], u[j]);
+            acc[i + j] = _mm_xor_si128(acc[i + j], clmul<0x10>(sum, sum));
+        }
+    gatherProduct(p, acc);
+}
+
+// The square of a polynomial over GF(2) spreads bit i to bit 2i: two nibble
+// lookups per byte, interleaved.
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void spreadSquare(Product<N>& p, const Element<N>& a) {
+    const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbleSpread.data()));
+    const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q) {
+        const __m128i x = a.pair[q];
+        const __m128i low = _mm_shuffle_epi8(table, _mm_and_si128(x, lowNibbles));
+        const __m128i high = _mm_shuffle_epi8(table, _mm_and_si128(_mm_srli_epi16(x, 4), lowNibbles));
+        p.pair[2 * q] = _mm_unpacklo_epi8(low, high);
+        if (2 * q + 1 < N) p.pair[2 * q + 1] = _mm_unpackhi_epi8(low, high);
+    }
+}
+
+// ---- Reduction -----------------------------------------------------------------
+//
+// With f = x^m + g, a product P = L + H x^m (L below x^m) is congruent to
+// L + H g. H is lifted out of P with 64-bit shifts, H g is formed and
+// added, and the few bits of that sum at m and above are folded once more.
+// m lies in an even limb (4, 6, 8) for all three fields, so the pairs of H
+// start at a pair boundary of P.
+
+// Pair q of H = P >> m, for a product with N pairs; P's top bit is 2m - 2, so
+// H has m - 1 bits.
+template <unsigned M, unsigned N>
+CURVEHASH_CLMUL_INLINE __m128i highPair(const Product<N>& p, unsigned q) {
+    constexpr unsigned topPair = M / 128;
+    constexpr unsigned r = M % 64;
+    static_assert((M / 64) % 2 == 0, "m must lie in an even limb");
+    const __m128i lo = p.pair[topPair + q];
+    const __m128i hi = topPair + q + 1 < N ? p.pair[topPair + q + 1] : _mm_setzero_si128();
+    return _mm_or_si128(_mm_srli_epi64(lo, r), _mm_slli_epi64(straddle(hi, lo), 64 - r));
+}
+
+// f = x^M + g with g a single limb of low degree (x^283 + x^12 + x^7 + x^5 + 1,
+// x^571 + x^10 + x^5 + x^2 + 1): H g is one carry-less multiply per limb of H.
+template <class Field, Limb G>
+CURVEHASH_CLMUL_INLINE void reduceSmallTail(Element<Field::limbs>& r, const Product<Field::limbs>& p) {
+    constexpr unsigned N = Field::limbs;
+    constexpr unsigned M = Field::m;
+    constexpr unsigned topPair = M / 128;
+    constexpr unsigned highLimbs = (M - 1 + 63) / 64;  // H has m - 1 bits
+    constexpr unsigned highPairs = (highLimbs + 1) / 2;
+    static_assert(Element<N>::pairs == topPair + 1);
+    static_assert(highPairs == Element<N>::pairs);
+    const __m128i g = _mm_cvtsi64_si128(static_cast<long long>(G));
+    const __m128i lowMask = _mm_set_epi64x(0, static_cast<long long>((Limb{1} << (M % 64)) - 1));
+
+    // Even limbs of H times g land on pair boundaries; odd ones straddle two.
+    __m128i even[highPairs], odd[highPairs];
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < highPairs; ++q) {
+        const __m128i h = highPair<M, N>(p, q);
+        even[q] = clmul<0x00>(h, g);
+        odd[q] = 2 * q + 1 < highLimbs ? clmul<0x01>(h, g) : _mm_setzero_si128();
+    }
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q) {
+        __m128i v = q < topPair ? p.pair[q] : _mm_and_si128(p.pair[q], lowMask);
+        v = xor3(v, even[q], _mm_slli_si128(odd[q], 8));
+        if (q > 0) v = _mm_xor_si128(v, _mm_srli_si128(odd[q - 1], 8));
+        r.pair[q] = v;
+    }
+    // H g reaches a little past x^m: fold those few bits (at most the degree
+    // of g) once more; t g then lies within limb 0.
+    const __m128i top = r.pair[topPair];
+    const __m128i t = _mm_or_si128(_mm_srli_epi64(top, M % 64),
+                                   _mm_slli_epi64(_mm_srli_si128(top, 8), 64 - M % 64));
+    r.pair[0] = _mm_xor_si128(r.pair[0], clmul<0x00>(t, g));
+    r.pair[topPair] = _mm_and_si128(top, lowMask);
+}
+
+template <unsigned... E>
+constexpr Limb polyLimb() {
+    return ((Limb{1} << E) | ...);
+}
+
+CURVEHASH_CLMUL_INLINE void reduce(Element<5>& r, const Product<5>& p) {
+    reduceSmallTail<LimbField283, polyLimb<12, 7, 5, 0>()>(r, p);
+}
+
+CURVEHASH_CLMUL_INLINE void reduce(Element<9>& r, const Product<9>& p) {
+    reduceSmallTail<LimbField571, polyLimb<10, 5, 2, 0>()>(r, p);
+}
+
+// x^409 + x^87 + 1: H g = H + H x^87, two shifts per limb of H. H x^87 reaches
+// bit 494, so a second, shorter round folds bits 409 .. 494.
+CURVEHASH_CLMUL_INLINE void reduce(Element<7>& r, const Product<7>& p) {
+    constexpr unsigned M = 409;
+    constexpr unsigned topPair = 3;
+    const __m128i lowMask = _mm_set_epi64x(0, static_cast<long long>((Limb{1} << (M % 64)) - 1));
+
+    __m128i high[4], up[4], down[4];
+#pragma GCC unroll 4
+    for (unsigned q = 0; q < 4; ++q) {
+        high[q] = highPair<M, 7>(p, q);
+        up[q] = _mm_slli_epi64(high[q], 23);    // h_j << 23 into limb j + 1
+        down[q] = _mm_srli_epi64(high[q], 41);  // h_j >> 41 into limb j + 2
+    }
+#pragma GCC unroll 4
+    for (unsigned q = 0; q < 4; ++q) {
+        __m128i v = q < topPair ? p.pair[q] : _mm_and_si128(p.pair[q], lowMask);
+        v = _mm_xor_si128(v, high[q]);
+        if (q > 0) {
+            v = xor3(v, down[q - 1], straddle(up[q], up[q - 1]));
+        } else {
+            v = _mm_xor_si128(v, _mm_slli_si128(up[0], 8));
+        }
+        r.pair[q] = v;
+    }
+    // Bits 409 .. 494 (t0 in the low limb, t1 in the high one) once more.
+    const __m128i top = r.pair[topPair];
+    const __m128i t = _mm_or_si128(_mm_srli_epi64(top, 25), _mm_slli_epi64(_mm_srli_si128(top, 8), 39));
+    const __m128i tUp = _mm_slli_epi64(t, 23);
+    r.pair[0] = xor3(r.pair[0], t, _mm_slli_si128(tUp, 8));
+    r.pair[1] = xor3(r.pair[1], _mm_srli_si128(tUp, 8), _mm_srli_epi64(t, 41));
+    r.pair[topPair] = _mm_and_si128(top, lowMask);
+}
+
+// ---- Multi-squaring by table ------------------------------------------------------
+
+template <class Field>
+CURVEHASH_CLMUL_INLINE const Limb* multiSquareTable(std::size_t index) {
+    if constexpr (Field::m == 283) return multiSquareTables283[index];
+    if constexpr (Field::m == 409) return multiSquareTables409[index];
+    if constexpr (Field::m == 571) return multiSquareTables571[index];
+}
+
+// Sum of table rows in SSE registers: each row is read as (N + 1) / 2 pairs,
+// so the spare half of the last one picks up the next row's first limb (or
+// the table's spare Limb).
+template <unsigned N>
+struct RowSum128 {
+    static constexpr unsigned pairs = Element<N>::pairs;
+    __m128i acc[pairs];
+
+    CURVEHASH_CLMUL_INLINE RowSum128() {
+#pragma GCC unroll 10
+        for (auto& v : acc) v = _mm_setzero_si128();
+    }
+    CURVEHASH_CLMUL_INLINE void add(const Limb* row) {
+#pragma GCC unroll 10
+        for (unsigned q = 0; q < pairs; ++q)
+            acc[q] = _mm_xor_si128(acc[q], _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * q)));
+    }
+    CURVEHASH_CLMUL_INLINE void result(Element<N>& out) const {
+#pragma GCC unroll 10
+        for (unsigned q = 0; q < pairs; ++q) out.pair[q] = acc[q];
+    }
+};
+
+// Adds the rows of `chunks` 4-bit chunks of `limb`, from the lowest, to sum;
+// each chunk's block of 16 rows follows the previous one in the table.
+template <unsigned N, class RowSum>
+CURVEHASH_CLMUL_INLINE const Limb* addChunkRows(RowSum& sum, const Limb* block, Limb limb, unsigned chunks) {
+#pragma GCC unroll 4
+    for (unsigned c = 0; c < chunks; ++c) {
+        sum.add(block + (limb & 15) * N);
+        limb >>= 4;
+        block += 16 * N;
+    }
+    return block;
+}
+
+// out <- a^(2^Length) as the sum of one table row per 4-bit chunk of a.
+template <class Field, unsigned Length, class RowSum>
+CURVEHASH_CLMUL_INLINE void multiSquareByTable(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    constexpr unsigned N = Field::limbs;
+    const Limb* table = multiSquareTable<Field>(multiSquareTableIndex<Field>(Length));
+    alignas(16) Limb limbs[2 * Element<N>::pairs];
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q)
+        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+    RowSum sum;
+    const Limb* block = table;
+    for (unsigned w = 0; w + 1 < N; ++w) block = addChunkRows<N>(sum, block, limbs[w], 16);
+    addChunkRows<N>(sum, block, limbs[N - 1], Field::nibbles - 16 * (N - 1));
+    sum.result(out);
+}
+
+// ---- Field operations over a product path ------------------------------------------
+//
+// A Path supplies multiply(Product<N>&, a, b) and RowSum<N>, the two places
+// where wider registers pay.
+
+struct Path128 {
+    template <unsigned N>
+    CURVEHASH_CLMUL_INLINE static void multiply(Product<N>& p, const Element<N>& a, const Element<N>& b) {
+        multiplyKaratsuba128(p, a, b);
+    }
+    template <unsigned N>
+    using RowSum = RowSum128<N>;
+};
+
+// Product and reduction, inlined into the single-operation entry points.
+template <class Path, unsigned N>
+CURVEHASH_CLMUL_INLINE void mulInline(Element<N>& out, const Element<N>& a, const Element<N>& b) {
+    Product<N> p;
+    Path::multiply(p, a, b);
+    reduce(out, p);
+}
+
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void squareInline(Element<N>& out, const Element<N>& a) {
+    Product<N> p;
+    spreadSquare(p, a);
+    reduce(out, p);
+}
+
+// The same as calls, for the inversion chain, which makes a dozen of each.
+template <class Path, unsigned N>
+CURVEHASH_CLMUL_TARGET __attribute__((noinline)) void mulElement(Element<N>& out, const Element<N>& a,
+                                                                  const Element<N>& b) {
+    mulInline<Path>(out, a, b);
+}
+
+// x <- x^(2^count), count >= 1, with x in registers throughout.
+template <unsigned N>
+CURVEHASH_CLMUL_TARGET __attribute__((noinline)) void squareRepeatedly(Element<N>& x, unsigned count) {
+    Element<N> v = x;
+    for (unsigned i = 0; i < count; ++i) squareInline(v, v);
+    x = v;
+}
+
+// out <- a^(2^Length): from a table for the long runs, else square by square.
+template <class Path, class Field, unsigned Length>
+CURVEHASH_CLMUL_INLINE void multiSquare(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    if constexpr (Length >= multiSquareTableFrom<Field>()) {
+        multiSquareByTable<Field, Length, typename Path::template RowSum<Field::limbs>>(out, a);
+    } else {
+        out = a;
+        squareRepeatedly(out, Length);
+    }
+}
+
+// Doubling step I of the chain, then the increment that may follow it.
+template <class Path, class Field, std::size_t I>
+CURVEHASH_CLMUL_INLINE void chainStep(Element<Field::limbs>& beta, const Element<Field::limbs>& a) {
+    Element<Field::limbs> t;
+    multiSquare<Path, Field, doublingLengths<Field>()[I]>(t, beta);
+    mulElement<Path>(beta, t, beta);
+    if constexpr (incrementsAfter<Field>(I)) {
+        t = beta;
+        squareRepeatedly(t, 1);
+        mulElement<Path>(beta, t, a);
+    }
+}
+
+template <class Path, class Field, std::size_t... I>
+CURVEHASH_CLMUL_INLINE void runChain(Element<Field::limbs>& beta, const Element<Field::limbs>& a,
+                                     std::index_sequence<I...>) {
+    (chainStep<Path, Field, I>(beta, a), ...);
+}
+
+// Itoh-Tsujii: a^-1 = a^(2^m - 2) = (beta_(m-1))^2; 0 maps to 0.
+template <class Path, class Field>
+CURVEHASH_CLMUL_TARGET void invertElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    Element<Field::limbs> beta = a;
+    runChain<Path, Field>(beta, a, std::make_index_sequence<doublingLengths<Field>().size()>{});
+    squareRepeatedly(beta, 1);
+    out = beta;
+}
+
+// ---- Entry points on the caller's Words --------------------------------------------
+
+template <class Field>
+inline constexpr std::size_t elementBytes = (Field::m + wordBits - 1) / wordBits * sizeof(Word);
+
+enum class Operation { multiply, square, invert };
+
+// Loads every operand before the result is stored, so out may alias either.
+template <Operation Op, class Path, class Field>
+CURVEHASH_CLMUL_INLINE void applyToWords(Word* out, const Word* a, const Word* b) {
+    constexpr unsigned N = Field::limbs;
+    constexpr std::size_t bytes = elementBytes<Field>;
+    Element<N> x, result;
+    loadElement<N, bytes>(x, a);
+    if constexpr (Op == Operation::multiply) {
+        Element<N> y;
+        loadElement<N, bytes>(y, b);
+        mulInline<Path>(result, x, y);
+    } else if constexpr (Op == Operation::square) {
+        squareInline(result, x);
+    } else {
+        invertElement<Path, Field>(result, x);
+    }
+    storeElement<N, bytes>(out, result);
+}
+
+template <Operation Op, class Path>
+CURVEHASH_CLMUL_INLINE void dispatchWords(Word* out, std::size_t wordCount, const Word* a, const Word* b) {
+    switch (wordCount) {
+        case wordCount283: applyToWords<Op, Path, LimbField283>(out, a, b); break;
+        case wordCount409: applyToWords<Op, Path, LimbField409>(out, a, b); break;
+        case wordCount571: applyToWords<Op, Path, LimbField571>(out, a, b); break;
+        default: break;  // not a field of this build: out is left alone
+    }
+}
+
+}  // namespace
+}  // namespace curvehash::clmul

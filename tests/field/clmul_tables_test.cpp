@@ -1,0 +1,93 @@
+// The constant tables of the carry-less-multiply backend, re-derived from
+// their rules: the multi-squaring tables with OpenSSL's field arithmetic,
+// the nibble-spread table as carry-less squares.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "field/clmul/clmul_config.h"
+#include "field/clmul/clmul_fields.h"
+#include "field_test_support.h"
+
+#if CURVEHASH_HAVE_CLMUL
+#include "field/clmul/multi_square_tables.h"
+#endif
+
+namespace curvehash::test {
+namespace {
+
+using clmul::Limb;
+
+TEST(ClmulTables, NibbleSpreadHoldsTheSquareOfEachNibble) {
+    for (unsigned v = 0; v < 16; ++v) {
+        unsigned square = 0;  // v times v, carry-less
+        for (unsigned j = 0; j < 4; ++j)
+            if ((v >> j) & 1u) square ^= v << j;
+        EXPECT_EQ(clmul::nibbleSpread[v], square) << "nibble " << v;
+    }
+}
+
+#if CURVEHASH_HAVE_CLMUL
+
+using Limbs = std::array<Limb, 9>;
+
+Limbs limbsOf(const BIGNUM* value, std::size_t limbCount) {
+    std::array<unsigned char, sizeof(Limbs)> bytes{};
+    EXPECT_GE(BN_bn2lebinpad(value, bytes.data(), static_cast<int>(8 * limbCount)), 0);
+    Limbs out{};
+    std::memcpy(out.data(), bytes.data(), 8 * limbCount);  // x86-64: limbs are little-endian
+    return out;
+}
+
+// Row (c, v) of the table for length l must be (v * x^(4c))^(2^l) mod f:
+// with X = x^(2^l) from l squarings, the image of x^i is X^i, and a row is
+// the sum of the images of its chunk's bits below m.
+template <class Field>
+void expectTablesFollowRule(const FieldCase& field, const Limb (*tables)[Field::tableLimbs]) {
+    ASSERT_EQ(field.m, Field::m);
+    BnContext ctx = newBnContext();
+    const auto lengths = clmul::multiSquareTableLengths<Field>();
+    for (std::size_t t = 0; t < lengths.size(); ++t) {
+        Bignum frobenius = newBignum();
+        BN_set_bit(frobenius.get(), 1);
+        for (unsigned i = 0; i < lengths[t]; ++i)
+            BN_GF2m_mod_sqr_arr(frobenius.get(), frobenius.get(), field.exponents.data(), ctx.get());
+        std::vector<Limbs> images;
+        Bignum power = newBignum();
+        BN_one(power.get());
+        for (unsigned i = 0; i < Field::m; ++i) {
+            images.push_back(limbsOf(power.get(), Field::limbs));
+            BN_GF2m_mod_mul_arr(power.get(), power.get(), frobenius.get(), field.exponents.data(), ctx.get());
+        }
+
+        std::size_t wrongRows = 0;
+        std::string firstWrong;
+        for (unsigned c = 0; c < Field::nibbles; ++c) {
+            for (unsigned v = 0; v < 16; ++v) {
+                Limbs want{};
+                for (unsigned j = 0; j < 4; ++j) {
+                    if (((v >> j) & 1u) == 0 || 4 * c + j >= Field::m) continue;
+                    for (unsigned w = 0; w < Field::limbs; ++w) want[w] ^= images[4 * c + j][w];
+                }
+                const Limb* row = tables[t] + (std::size_t{16} * c + v) * Field::limbs;
+                if (std::memcmp(row, want.data(), 8 * Field::limbs) != 0 && wrongRows++ == 0)
+                    firstWrong = "chunk " + std::to_string(c) + ", value " + std::to_string(v);
+            }
+        }
+        EXPECT_EQ(wrongRows, 0u) << field.name << ", length " << lengths[t] << ": first wrong row at " << firstWrong;
+    }
+}
+
+TEST(ClmulTables, MultiSquareTablesFollowTheirRule) {
+    expectTablesFollowRule<clmul::LimbField283>(fieldCases[0], clmul::multiSquareTables283);
+    expectTablesFollowRule<clmul::LimbField409>(fieldCases[1], clmul::multiSquareTables409);
+    expectTablesFollowRule<clmul::LimbField571>(fieldCases[2], clmul::multiSquareTables571);
+}
+
+#endif
+
+}  // namespace
+}  // namespace curvehash::test
