@@ -1,6 +1,9 @@
-// The point operations of each curve beside OpenSSL on the same operands:
-// pointAdd vs EC_POINT_add, pointFromX vs EC_POINT_set_compressed_coordinates,
-// fixedBaseMul vs EC_POINT_mul with the generator.
+// The point operations of each curve, on both field paths, beside OpenSSL on
+// the same operands: pointAdd vs EC_POINT_add, pointDouble vs EC_POINT_dbl,
+// pointFromX vs EC_POINT_set_compressed_coordinates, fixedBaseMul vs
+// EC_POINT_mul with the generator. Names are <operation>/<curve>/<path>,
+// the path portable or fast (field/field_path.h; skipped where the build or
+// the processor has no fast path) or OpenSSL.
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
@@ -10,9 +13,11 @@
 #include <cstddef>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "curve/curve.h"
+#include "field/field_path.h"
 #include "field/word.h"
 
 namespace {
@@ -112,7 +117,14 @@ public:
 
 constexpr std::size_t candidateCount = 64;
 
-void BM_pointAdd(benchmark::State& state, int index) {
+bool selectPath(benchmark::State& state, FieldPath path) {
+    if (useFieldPath(path)) return true;
+    state.SkipWithError("path not available in this build or on this processor");
+    return false;
+}
+
+void BM_pointAdd(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
     Operands ops(benchCurves[index]);
     EcPoint ecP, ecQ;
     Point P, Q, out{};
@@ -121,6 +133,29 @@ void BM_pointAdd(benchmark::State& state, int index) {
     for (auto _ : state) {
         pointAdd(&out, &P, &Q, ops.info.curve);
         benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_pointDouble(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
+    Operands ops(benchCurves[index]);
+    EcPoint ecP;
+    Point P, out{};
+    ops.randomPoint(ecP, P);
+    for (auto _ : state) {
+        pointDouble(&out, &P, ops.info.curve);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_OpenSSL_EC_POINT_dbl(benchmark::State& state, int index) {
+    Operands ops(benchCurves[index]);
+    EcPoint ecP, out(EC_POINT_new(ops.group.get()));
+    Point P;
+    ops.randomPoint(ecP, P);
+    for (auto _ : state) {
+        EC_POINT_dbl(ops.group.get(), out.get(), ecP.get(), ops.ctx.get());
+        benchmark::DoNotOptimize(out.get());
     }
 }
 
@@ -137,7 +172,8 @@ void BM_OpenSSL_EC_POINT_add(benchmark::State& state, int index) {
 }
 
 // One attempt per iteration over a fixed mix of accepted and refused x.
-void BM_pointFromX(benchmark::State& state, int index) {
+void BM_pointFromX(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
     Operands ops(benchCurves[index]);
     std::vector<Point> candidates(candidateCount);
     for (Point& P : candidates) {
@@ -171,7 +207,8 @@ void BM_OpenSSL_set_compressed_coordinates(benchmark::State& state, int index) {
     ERR_clear_error();  // every refusal leaves an error on the queue
 }
 
-void BM_fixedBaseMul(benchmark::State& state, int index) {
+void BM_fixedBaseMul(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
     Operands ops(benchCurves[index]);
     const std::vector<Word> scalar = ops.randomBits(ops.info.m - 1);
     Point out{};
@@ -192,18 +229,40 @@ void BM_OpenSSL_EC_POINT_mul(benchmark::State& state, int index) {
     }
 }
 
-#define CURVE_BENCHMARKS(fn)         \
-    BENCHMARK_CAPTURE(fn, B283, 0);  \
-    BENCHMARK_CAPTURE(fn, B409, 1);  \
-    BENCHMARK_CAPTURE(fn, B571, 2)
+const char* const curveNames[] = {"B283", "B409", "B571"};
 
-CURVE_BENCHMARKS(BM_pointAdd);
-CURVE_BENCHMARKS(BM_OpenSSL_EC_POINT_add);
-CURVE_BENCHMARKS(BM_pointFromX);
-CURVE_BENCHMARKS(BM_OpenSSL_set_compressed_coordinates);
-CURVE_BENCHMARKS(BM_fixedBaseMul);
-CURVE_BENCHMARKS(BM_OpenSSL_EC_POINT_mul);
+const int registered = [] {
+    using PathBench = void (*)(benchmark::State&, int, FieldPath);
+    using OpenSslBench = void (*)(benchmark::State&, int);
+    struct Operation {
+        const char* name;
+        PathBench ours;
+        OpenSslBench openssl;
+    };
+    const Operation operations[] = {
+        {"pointAdd", BM_pointAdd, BM_OpenSSL_EC_POINT_add},
+        {"pointDouble", BM_pointDouble, BM_OpenSSL_EC_POINT_dbl},
+        {"pointFromX", BM_pointFromX, BM_OpenSSL_set_compressed_coordinates},
+        {"fixedBaseMul", BM_fixedBaseMul, BM_OpenSSL_EC_POINT_mul},
+    };
+    for (const Operation& op : operations) {
+        for (int c = 0; c < 3; ++c) {
+            const std::string prefix = std::string(op.name) + "/" + curveNames[c] + "/";
+            benchmark::RegisterBenchmark((prefix + "portable").c_str(), op.ours, c, FieldPath::portable);
+            benchmark::RegisterBenchmark((prefix + "fast").c_str(), op.ours, c, FieldPath::fast);
+            benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, c);
+        }
+    }
+    return 0;
+}();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::AddCustomContext("word bits", std::to_string(wordBits));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

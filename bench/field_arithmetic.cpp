@@ -1,9 +1,13 @@
-// Field operations beside OpenSSL's GF(2^m) functions on the same operands.
+// Field operations on both paths beside OpenSSL's GF(2^m) functions on the
+// same operands.
 //
 // Each benchmark cycles through the same fixed set of random elements; the
 // OpenSSL side reuses one BN_CTX and preallocated BIGNUMs. Names are
-// <operation>/<field> and openssl_<operation>/<field>, so one run lists
-// each pair next to each other.
+// <operation>/<field>/<path> with the path portable, fast (the
+// carry-less-multiply backend, skipped where the processor or the build has
+// none) or OpenSSL, so one run lists the three next to each other. The
+// public functions are called, switched to a path with useFieldPath, so the
+// numbers include the cost of the dispatch.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "field/field.h"
+#include "field/field_path.h"
 #include "tests/field/field_test_support.h"
 
 namespace curvehash::test {
@@ -44,7 +49,16 @@ const Operands& operandsOf(std::size_t fieldIndex) {
     return all[fieldIndex];
 }
 
-void benchMul(benchmark::State& state, std::size_t fieldIndex) {
+// Serve the field operations by `path` for this benchmark; false (and the
+// benchmark skipped) where the path is not available.
+bool selectPath(benchmark::State& state, FieldPath path) {
+    if (useFieldPath(path)) return true;
+    state.SkipWithError("path not available in this build or on this processor");
+    return false;
+}
+
+void benchMul(benchmark::State& state, std::size_t fieldIndex, FieldPath path) {
+    if (!selectPath(state, path)) return;
     const Operands& ops = operandsOf(fieldIndex);
     FieldElement out{};
     std::size_t i = 0;
@@ -56,7 +70,8 @@ void benchMul(benchmark::State& state, std::size_t fieldIndex) {
     }
 }
 
-void benchSquare(benchmark::State& state, std::size_t fieldIndex) {
+void benchSquare(benchmark::State& state, std::size_t fieldIndex, FieldPath path) {
+    if (!selectPath(state, path)) return;
     const Operands& ops = operandsOf(fieldIndex);
     FieldElement out{};
     std::size_t i = 0;
@@ -67,7 +82,8 @@ void benchSquare(benchmark::State& state, std::size_t fieldIndex) {
     }
 }
 
-void benchInvert(benchmark::State& state, std::size_t fieldIndex) {
+void benchInvert(benchmark::State& state, std::size_t fieldIndex, FieldPath path) {
+    if (!selectPath(state, path)) return;
     const Operands& ops = operandsOf(fieldIndex);
     FieldElement out{};
     std::size_t i = 0;
@@ -78,7 +94,8 @@ void benchInvert(benchmark::State& state, std::size_t fieldIndex) {
     }
 }
 
-void benchHalfTrace(benchmark::State& state, std::size_t fieldIndex) {
+void benchHalfTrace(benchmark::State& state, std::size_t fieldIndex, FieldPath path) {
+    if (!selectPath(state, path)) return;
     const Operands& ops = operandsOf(fieldIndex);
     FieldElement out{};
     FieldElement work{};
@@ -87,6 +104,16 @@ void benchHalfTrace(benchmark::State& state, std::size_t fieldIndex) {
         work = ops.elements[i % operandCount];  // halfTrace uses its input as working storage
         halfTrace(out.data(), ops.field.wordCount, work.data());
         benchmark::DoNotOptimize(out);
+        ++i;
+    }
+}
+
+// The same code on both paths: a few bits of the element.
+void benchTrace(benchmark::State& state, std::size_t fieldIndex) {
+    const Operands& ops = operandsOf(fieldIndex);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fieldTrace(ops.field.wordCount, ops.elements[i % operandCount].data()));
         ++i;
     }
 }
@@ -144,24 +171,29 @@ void benchOpenSslSolveQuad(benchmark::State& state, std::size_t fieldIndex) {
 }
 
 void registerAll() {
-    using Bench = void (*)(benchmark::State&, std::size_t);
-    struct Named {
+    using PathBench = void (*)(benchmark::State&, std::size_t, FieldPath);
+    using OpenSslBench = void (*)(benchmark::State&, std::size_t);
+    struct Operation {
         const char* name;
-        Bench run;
+        PathBench ours;
+        OpenSslBench openssl;  // OpenSSL's counterpart (for halfTrace: solving z^2 + z = v)
     };
-    const Named benches[] = {
-        {"fieldMul", benchMul},         {"openssl_mul", benchOpenSslMul},
-        {"fieldSquare", benchSquare},   {"openssl_sqr", benchOpenSslSquare},
-        {"fieldInvert", benchInvert},   {"openssl_inv", benchOpenSslInvert},
-        {"halfTrace", benchHalfTrace},  {"openssl_solve_quad", benchOpenSslSolveQuad},
+    const Operation operations[] = {
+        {"fieldMul", benchMul, benchOpenSslMul},
+        {"fieldSquare", benchSquare, benchOpenSslSquare},
+        {"fieldInvert", benchInvert, benchOpenSslInvert},
+        {"halfTrace", benchHalfTrace, benchOpenSslSolveQuad},
     };
-    for (const Named& bench : benches) {
+    for (const Operation& op : operations) {
         for (std::size_t f = 0; f < fieldCases.size(); ++f) {
-            const std::string name = std::string(bench.name) + "/" + fieldCases[f].name + "/w" +
-                                     std::to_string(wordBits);
-            benchmark::RegisterBenchmark(name.c_str(), bench.run, f);
+            const std::string prefix = std::string(op.name) + "/" + fieldCases[f].name + "/";
+            benchmark::RegisterBenchmark((prefix + "portable").c_str(), op.ours, f, FieldPath::portable);
+            benchmark::RegisterBenchmark((prefix + "fast").c_str(), op.ours, f, FieldPath::fast);
+            benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, f);
         }
     }
+    for (std::size_t f = 0; f < fieldCases.size(); ++f)
+        benchmark::RegisterBenchmark((std::string("fieldTrace/") + fieldCases[f].name).c_str(), benchTrace, f);
 }
 
 }  // namespace
@@ -169,6 +201,7 @@ void registerAll() {
 
 int main(int argc, char** argv) {
     curvehash::test::registerAll();
+    benchmark::AddCustomContext("word bits", std::to_string(curvehash::wordBits));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -48,7 +48,7 @@ void wordsXor(Word* dst, const Word* left, const Word* right, std::size_t count)
 int fieldTrace(std::size_t wordCount, const Word* value);
 
 // out <- H(value with bit 0 cleared), the half-trace. `value` is working
-// storage and is changed. If Tr(value) = 0 then out^2 + out = value,
+// storage and may be changed. If Tr(value) = 0 then out^2 + out = value,
 // otherwise out^2 + out = value + 1. The word count of B-283 or B-409
 // selects that field; any other count selects B-571.
 void halfTrace(Word* out, std::size_t wordCount, Word* value);

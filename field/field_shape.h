@@ -7,6 +7,7 @@
 // field works with constant loop bounds and constant shift amounts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "field/word.h"
@@ -24,6 +25,13 @@ struct BinaryField {
     // The highest Word a product of two reduced elements can reach.
     static constexpr std::size_t highWord = (2 * M - 2) / wordBits;
     static constexpr Word topMask = (Word{1} << r) - 1;
+    // f itself in k Words, bit m included (the x^m term lies within them).
+    static constexpr std::array<Word, k> poly = [] {
+        std::array<Word, k> words{};
+        words[M / wordBits] |= Word{1} << (M % wordBits);
+        ((words[E / wordBits] |= Word{1} << (E % wordBits)), ...);
+        return words;
+    }();
 
     static_assert(r > 0 && r < wordBits, "the top Word must be partly used");
     static_assert(((s + E % wordBits <= wordBits) && ...), "the top step must stay within one Word");

@@ -5,6 +5,8 @@
 // zero when not) instead of a branch: the bits are random, and mispredicted
 // branches cost more than the masked work they would skip.
 #include "field/field.h"
+#include "field/field_portable.h"
+#include "field/field_routines.h"
 #include "field/field_shape.h"
 
 namespace curvehash {
@@ -45,11 +47,21 @@ static_assert(halfTraceRows283 == (Field283::m - 1) / 2 && halfTraceRows409 == (
 
 }  // namespace
 
-void halfTrace(Word* out, std::size_t wordCount, Word* value) {
+void halfTracePortable(Word* out, std::size_t wordCount, Word* value) {
     switch (wordCount) {
         case wordCount283: halfTraceIn<Field283>(out, value, halfTraceTable283); break;
         case wordCount409: halfTraceIn<Field409>(out, value, halfTraceTable409); break;
         default: halfTraceIn<Field571>(out, value, halfTraceTable571); break;
+    }
+}
+
+// The fast path's half-trace is a linear map applied from a table of its
+// own; it leaves `value` as it is.
+void halfTrace(Word* out, std::size_t wordCount, Word* value) {
+    if (activeFieldRoutines.halfTrace != nullptr) {
+        activeFieldRoutines.halfTrace(out, wordCount, value);
+    } else {
+        halfTracePortable(out, wordCount, value);
     }
 }
 

@@ -22,6 +22,9 @@ CURVEHASH_CLMUL_TARGET void square128(Word* out, std::size_t wordCount, const Wo
 CURVEHASH_CLMUL_TARGET void invert128(Word* out, std::size_t wordCount, const Word* a) {
     clmul::dispatchWords<Operation::invert, Path128>(out, wordCount, a, nullptr);
 }
+CURVEHASH_CLMUL_TARGET void halfTrace128(Word* out, std::size_t wordCount, const Word* a) {
+    clmul::dispatchWords<Operation::halfTrace, Path128>(out, wordCount, a, nullptr);
+}
 
 }  // namespace
 
@@ -35,6 +38,9 @@ void fieldSquareClmul128(Word* out, std::size_t wordCount, const Word* value) {
 }
 void fieldInvertClmul128(Word* out, std::size_t wordCount, const Word* value) {
     invert128(out, wordCount, value);
+}
+void halfTraceClmul128(Word* out, std::size_t wordCount, const Word* value) {
+    halfTrace128(out, wordCount, value);
 }
 
 }  // namespace curvehash

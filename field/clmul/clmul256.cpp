@@ -149,6 +149,9 @@ CURVEHASH_CLMUL_TARGET void square256(Word* out, std::size_t wordCount, const Wo
 CURVEHASH_CLMUL_TARGET void invert256(Word* out, std::size_t wordCount, const Word* a) {
     clmul::dispatchWords<Operation::invert, Path256>(out, wordCount, a, nullptr);
 }
+CURVEHASH_CLMUL_TARGET void halfTrace256(Word* out, std::size_t wordCount, const Word* a) {
+    clmul::dispatchWords<Operation::halfTrace, Path256>(out, wordCount, a, nullptr);
+}
 
 }  // namespace
 
@@ -160,6 +163,9 @@ void fieldSquareClmul256(Word* out, std::size_t wordCount, const Word* value) {
 }
 void fieldInvertClmul256(Word* out, std::size_t wordCount, const Word* value) {
     invert256(out, wordCount, value);
+}
+void halfTraceClmul256(Word* out, std::size_t wordCount, const Word* value) {
+    halfTrace256(out, wordCount, value);
 }
 
 }  // namespace curvehash

@@ -30,11 +30,12 @@ struct LimbField {
     static constexpr std::array<unsigned, sizeof...(E)> exponents{E...};
     static constexpr unsigned limbs = (M + 63) / 64;
     // 4-bit chunks of a reduced element, each with its own 16-row block in a
-    // multi-squaring table.
+    // chunk table.
     static constexpr unsigned nibbles = (M + 3) / 4;
-    // One table: row (c, v) is (v * x^(4c))^(2^l) mod f in `limbs` Limbs,
-    // at Limb (16c + v) * limbs. One spare Limb at the end lets the kernels
-    // read every row, the last one too, with 16-byte loads.
+    // One chunk table of a linear map L (a multi-squaring a^(2^l), or the
+    // half-trace): row (c, v) is L(v * x^(4c)) in `limbs` Limbs, at Limb
+    // (16c + v) * limbs. One spare Limb at the end lets the kernels read
+    // every row, the last one too, with 16-byte loads.
     static constexpr std::size_t tableLimbs = std::size_t{nibbles} * 16 * limbs + 1;
 };
 

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "field/clmul/clmul_fields.h"
+#include "field/clmul/half_trace_chunk_tables.h"
 #include "field/clmul/multi_square_tables.h"
 #include "field/word.h"
 
@@ -325,11 +326,12 @@ CURVEHASH_CLMUL_INLINE const Limb* addChunkRows(RowSum& sum, const Limb* block, 
     return block;
 }
 
-// out <- a^(2^Length) as the sum of one table row per 4-bit chunk of a.
-template <class Field, unsigned Length, class RowSum>
-CURVEHASH_CLMUL_INLINE void multiSquareByTable(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+// out <- L(a) for a linear map L given by a chunk table (layout of
+// LimbField::tableLimbs): the sum of one table row per 4-bit chunk of a.
+template <class Field, class RowSum>
+CURVEHASH_CLMUL_INLINE void applyChunkTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
+                                            const Limb* table) {
     constexpr unsigned N = Field::limbs;
-    const Limb* table = multiSquareTable<Field>(multiSquareTableIndex<Field>(Length));
     alignas(16) Limb limbs[2 * Element<N>::pairs];
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q)
@@ -339,6 +341,30 @@ CURVEHASH_CLMUL_INLINE void multiSquareByTable(Element<Field::limbs>& out, const
     for (unsigned w = 0; w + 1 < N; ++w) block = addChunkRows<N>(sum, block, limbs[w], 16);
     addChunkRows<N>(sum, block, limbs[N - 1], Field::nibbles - 16 * (N - 1));
     sum.result(out);
+}
+
+// out <- a^(2^Length).
+template <class Field, unsigned Length, class RowSum>
+CURVEHASH_CLMUL_INLINE void multiSquareByTable(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    applyChunkTable<Field, RowSum>(out, a, multiSquareTable<Field>(multiSquareTableIndex<Field>(Length)));
+}
+
+// ---- Half-trace by table ------------------------------------------------------------
+
+template <class Field>
+CURVEHASH_CLMUL_INLINE const Limb* halfTraceChunkTable() {
+    if constexpr (Field::m == 283) return halfTraceChunkTable283;
+    if constexpr (Field::m == 409) return halfTraceChunkTable409;
+    if constexpr (Field::m == 571) return halfTraceChunkTable571;
+}
+
+// out <- H(a with bit 0 cleared). The half-trace is linear, so one table
+// row per 4-bit chunk replaces the bit-serial passes of the portable code.
+template <class Path, class Field>
+CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    Element<Field::limbs> even = a;
+    even.pair[0] = _mm_andnot_si128(_mm_cvtsi32_si128(1), even.pair[0]);
+    applyChunkTable<Field, typename Path::template RowSum<Field::limbs>>(out, even, halfTraceChunkTable<Field>());
 }
 
 // ---- Field operations over a product path ------------------------------------------
@@ -429,7 +455,7 @@ CURVEHASH_CLMUL_TARGET void invertElement(Element<Field::limbs>& out, const Elem
 template <class Field>
 inline constexpr std::size_t elementBytes = (Field::m + wordBits - 1) / wordBits * sizeof(Word);
 
-enum class Operation { multiply, square, invert };
+enum class Operation { multiply, square, invert, halfTrace };
 
 // Loads every operand before the result is stored, so out may alias either.
 template <Operation Op, class Path, class Field>
@@ -444,8 +470,10 @@ CURVEHASH_CLMUL_INLINE void applyToWords(Word* out, const Word* a, const Word* b
         mulInline<Path>(result, x, y);
     } else if constexpr (Op == Operation::square) {
         squareInline(result, x);
-    } else {
+    } else if constexpr (Op == Operation::invert) {
         invertElement<Path, Field>(result, x);
+    } else {
+        halfTraceElement<Path, Field>(result, x);
     }
     storeElement<N, bytes>(out, result);
 }
@@ -456,7 +484,11 @@ CURVEHASH_CLMUL_INLINE void dispatchWords(Word* out, std::size_t wordCount, cons
         case wordCount283: applyToWords<Op, Path, LimbField283>(out, a, b); break;
         case wordCount409: applyToWords<Op, Path, LimbField409>(out, a, b); break;
         case wordCount571: applyToWords<Op, Path, LimbField571>(out, a, b); break;
-        default: break;  // not a field of this build: out is left alone
+        default:
+            // Not a field of this build: out is left alone, except by the
+            // half-trace, which takes any other count for B-571.
+            if constexpr (Op == Operation::halfTrace) applyToWords<Op, Path, LimbField571>(out, a, b);
+            break;
     }
 }
 

@@ -15,6 +15,7 @@ bool clmul128Available();
 void fieldMulClmul128(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand);
 void fieldSquareClmul128(Word* out, std::size_t wordCount, const Word* value);
 void fieldInvertClmul128(Word* out, std::size_t wordCount, const Word* value);
+void halfTraceClmul128(Word* out, std::size_t wordCount, const Word* value);
 
 // VPCLMULQDQ on 256-bit registers with AVX2, and the operating system
 // saving the 256-bit register state.
@@ -22,5 +23,6 @@ bool clmul256Available();
 void fieldMulClmul256(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand);
 void fieldSquareClmul256(Word* out, std::size_t wordCount, const Word* value);
 void fieldInvertClmul256(Word* out, std::size_t wordCount, const Word* value);
+void halfTraceClmul256(Word* out, std::size_t wordCount, const Word* value);
 
 }  // namespace curvehash

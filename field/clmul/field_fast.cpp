@@ -81,6 +81,14 @@ void fieldInvertFast(Word* out, std::size_t wordCount, const Word* value) {
     }
 }
 
+void halfTraceFast(Word* out, std::size_t wordCount, const Word* value) {
+    if (clmulSupport().wide) {
+        halfTraceClmul256(out, wordCount, value);
+    } else {
+        halfTraceClmul128(out, wordCount, value);
+    }
+}
+
 #else  // no carry-less-multiply code in this build
 
 bool fastFieldAvailable() { return false; }
@@ -90,12 +98,15 @@ bool clmul256Available() { return false; }
 void fieldMulFast(Word*, std::size_t, const Word*, const Word*) {}
 void fieldSquareFast(Word*, std::size_t, const Word*) {}
 void fieldInvertFast(Word*, std::size_t, const Word*) {}
+void halfTraceFast(Word*, std::size_t, const Word*) {}
 void fieldMulClmul128(Word*, std::size_t, const Word*, const Word*) {}
 void fieldSquareClmul128(Word*, std::size_t, const Word*) {}
 void fieldInvertClmul128(Word*, std::size_t, const Word*) {}
 void fieldMulClmul256(Word*, std::size_t, const Word*, const Word*) {}
 void fieldSquareClmul256(Word*, std::size_t, const Word*) {}
 void fieldInvertClmul256(Word*, std::size_t, const Word*) {}
+void halfTraceClmul128(Word*, std::size_t, const Word*) {}
+void halfTraceClmul256(Word*, std::size_t, const Word*) {}
 
 #endif
 

@@ -1,9 +1,14 @@
-// The carry-less-multiply field operations against OpenSSL (and against the
-// portable code, where it is built), for each instruction-set path the
-// processor has: the public entry points and the 128- and 256-bit paths by
-// name. Operands carry a canary above the word count, which must be neither
-// read nor written.
+// The carry-less-multiply field operations against OpenSSL and against the
+// portable code, for each instruction-set path the processor has: the
+// backend's own entry points and the 128- and 256-bit paths by name.
+// Operands carry a canary above the word count, which must be neither read
+// nor written. Builds without the backend (CURVEHASH_PORTABLE_ONLY, other
+// architectures) have nothing to test here.
 #include <gtest/gtest.h>
+
+#include "field/clmul/clmul_config.h"
+
+#if CURVEHASH_HAVE_CLMUL
 
 #include <algorithm>
 #include <memory>
@@ -13,12 +18,8 @@
 
 #include "field/clmul/clmul_paths.h"
 #include "field/clmul/field_fast.h"
-#include "field_test_support.h"
-
-#if __has_include("field/field_portable.h")
 #include "field/field_portable.h"
-#define CURVEHASH_TEST_PORTABLE 1
-#endif
+#include "field_test_support.h"
 
 namespace curvehash::test {
 namespace {
@@ -29,12 +30,13 @@ struct FastPath {
     void (*mul)(Word*, std::size_t, const Word*, const Word*);
     void (*square)(Word*, std::size_t, const Word*);
     void (*invert)(Word*, std::size_t, const Word*);
+    void (*halfTrace)(Word*, std::size_t, const Word*);
 };
 
 const FastPath fastPaths[] = {
-    {"Dispatch", fastFieldAvailable, fieldMulFast, fieldSquareFast, fieldInvertFast},
-    {"Clmul128", clmul128Available, fieldMulClmul128, fieldSquareClmul128, fieldInvertClmul128},
-    {"Clmul256", clmul256Available, fieldMulClmul256, fieldSquareClmul256, fieldInvertClmul256},
+    {"Dispatch", fastFieldAvailable, fieldMulFast, fieldSquareFast, fieldInvertFast, halfTraceFast},
+    {"Clmul128", clmul128Available, fieldMulClmul128, fieldSquareClmul128, fieldInvertClmul128, halfTraceClmul128},
+    {"Clmul256", clmul256Available, fieldMulClmul256, fieldSquareClmul256, fieldInvertClmul256, halfTraceClmul256},
 };
 
 // The element whose bits lo .. hi - 1 are set (hi at most m).
@@ -99,6 +101,16 @@ protected:
         path().invert(out.data(), k(), a.data());
         return out;
     }
+    FieldElement halfTrace(const FieldElement& a) const {
+        FieldElement out = freshOut(k());
+        path().halfTrace(out.data(), k(), a.data());
+        return out;
+    }
+    FieldElement portableHalfTrace(const FieldElement& a) const {
+        FieldElement work = a, out = freshOut(k());
+        halfTracePortable(out.data(), k(), work.data());
+        return out;
+    }
 
     BnContext ctx = newBnContext();
 };
@@ -114,6 +126,21 @@ TEST_P(ClmulArithmetic, MultiplyMatchesOpenSsl) {
         expectResult(mul(values[i], values[i + 1]),
                      referenceMul(field(), values[i].data(), values[i + 1].data(), ctx.get()),
                      "random operands " + std::to_string(i));
+}
+
+// x^(m-1) times x^s for every s, and x^i squared for every i: each bit of
+// the high half of a product (positions m to 2m - 2) alone, so every fold
+// of the reduction is taken by itself, including the second rounds for the
+// bits that the first fold carries to m and beyond.
+TEST_P(ClmulArithmetic, EveryHighBitReducesAlone) {
+    const unsigned m = field().m;
+    const FieldElement top = monomial(field(), m - 1);
+    for (unsigned s = 0; s < m; ++s) {
+        const FieldElement x = monomial(field(), s);
+        expectResult(mul(top, x), referenceMul(field(), top.data(), x.data(), ctx.get()),
+                     "x^" + std::to_string(m - 1) + " * x^" + std::to_string(s));
+        expectResult(square(x), referenceSquare(field(), x.data(), ctx.get()), "(x^" + std::to_string(s) + ")^2");
+    }
 }
 
 TEST_P(ClmulArithmetic, SquareMatchesOpenSsl) {
@@ -134,6 +161,26 @@ TEST_P(ClmulArithmetic, InvertMatchesOpenSsl) {
                      "operand " + std::to_string(i));
 }
 
+// Every row of the half-trace table is reached by a single-bit input; the
+// portable half-trace (itself checked against the definition elsewhere)
+// serves for those, the definition for the edges and random values. Bit 0
+// is never read.
+TEST_P(ClmulArithmetic, HalfTraceMatchesDefinitionAndPortable) {
+    for (unsigned i = 0; i < field().m; ++i) {
+        const FieldElement x = monomial(field(), i);
+        expectResult(halfTrace(x), portableHalfTrace(x), "H(x^" + std::to_string(i) + ")");
+    }
+    std::vector<FieldElement> values = edgeElements(field());
+    for (const FieldElement& value : randomOperands(12)) values.push_back(value);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        FieldElement even = values[i];
+        even[0] &= ~Word{1};
+        const FieldElement want = referenceHalfTrace(field(), even.data(), ctx.get());
+        expectResult(halfTrace(values[i]), want, "operand " + std::to_string(i));
+        expectResult(halfTrace(even), want, "operand " + std::to_string(i) + " with bit 0 cleared");
+    }
+}
+
 TEST_P(ClmulArithmetic, OutputMayBeAnyInput) {
     const std::vector<FieldElement> values = randomOperands(2);
     const FieldElement& a = values[0];
@@ -147,11 +194,13 @@ TEST_P(ClmulArithmetic, OutputMayBeAnyInput) {
     expectResult(inB, mul(a, b), "product into the multiplicand");
     expectResult(both, square(a), "product of one storage with itself, into it");
 
-    FieldElement squared = a, inverted = a;
+    FieldElement squared = a, inverted = a, traced = a;
     path().square(squared.data(), k(), squared.data());
     path().invert(inverted.data(), k(), inverted.data());
+    path().halfTrace(traced.data(), k(), traced.data());
     expectResult(squared, square(a), "square in place");
     expectResult(inverted, invert(a), "inverse in place");
+    expectResult(traced, halfTrace(a), "half-trace in place");
 }
 
 // Operands in storage of exactly wordCount Words: a read or write past it is
@@ -171,9 +220,10 @@ TEST_P(ClmulArithmetic, TouchesOnlyWordCountWords) {
     EXPECT_EQ(hexWords(out.get(), k()), hexWords(referenceSquare(field(), values[0].data(), ctx.get()).data(), k()));
     path().invert(out.get(), k(), a.get());
     EXPECT_EQ(hexWords(out.get(), k()), hexWords(referenceInvert(field(), values[0].data(), ctx.get()).data(), k()));
+    path().halfTrace(out.get(), k(), a.get());
+    EXPECT_EQ(hexWords(out.get(), k()), hexWords(portableHalfTrace(values[0]).data(), k()));
 }
 
-#if CURVEHASH_TEST_PORTABLE
 TEST_P(ClmulArithmetic, MatchesPortableArithmetic) {
     const std::vector<FieldElement> values = randomOperands(40);
     const FieldElement poly = polyOf(field());
@@ -185,9 +235,9 @@ TEST_P(ClmulArithmetic, MatchesPortableArithmetic) {
         expectResult(square(values[i]), portable, "square " + std::to_string(i));
         fieldInvertPortable(portable.data(), k(), values[i].data(), poly.data());
         expectResult(invert(values[i]), portable, "inverse " + std::to_string(i));
+        expectResult(halfTrace(values[i]), portableHalfTrace(values[i]), "half-trace " + std::to_string(i));
     }
 }
-#endif
 
 std::string paramName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
     return std::string(fastPaths[std::get<0>(info.param)].name) + "_" + fieldCases[std::get<1>(info.param)].name;
@@ -197,11 +247,13 @@ INSTANTIATE_TEST_SUITE_P(PathsAndFields, ClmulArithmetic,
                          ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 3)), paramName);
 
 // A word count that is none of this build's three leaves out alone, on
-// every path.
-TEST(ClmulWordCount, OtherCountsLeaveOutputUnwritten) {
+// every path; the half-trace takes it for B-571, as the portable one does.
+TEST(ClmulWordCount, OtherCountsLeaveOutputUnwrittenOrMeanB571) {
     if (!fastFieldAvailable()) GTEST_SKIP() << "no carry-less multiply on this processor";
     FieldElement a, out;
     a.fill(1);
+    std::mt19937_64 rng(5);
+    const FieldElement element571 = randomElement(rng, fieldCases[2]);
     for (const FastPath& path : fastPaths) {
         if (!path.available()) continue;
         for (std::size_t count = 0; count <= fieldElementWords; ++count) {
@@ -211,9 +263,17 @@ TEST(ClmulWordCount, OtherCountsLeaveOutputUnwritten) {
             path.square(out.data(), count, a.data());
             path.invert(out.data(), count, a.data());
             EXPECT_TRUE(canaryIntact(out.data(), 0, out.size())) << path.name << ", word count " << count;
+
+            FieldElement work = element571, want{};
+            halfTracePortable(want.data(), count, work.data());
+            path.halfTrace(out.data(), count, element571.data());
+            EXPECT_EQ(hexWords(out.data(), wordCount571), hexWords(want.data(), wordCount571))
+                << path.name << ", word count " << count;
         }
     }
 }
 
 }  // namespace
 }  // namespace curvehash::test
+
+#endif

@@ -1,6 +1,6 @@
 // The constant tables of the carry-less-multiply backend, re-derived from
-// their rules: the multi-squaring tables with OpenSSL's field arithmetic,
-// the nibble-spread table as carry-less squares.
+// their rules: the multi-squaring and half-trace tables with OpenSSL's field
+// arithmetic, the nibble-spread table as carry-less squares.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "field_test_support.h"
 
 #if CURVEHASH_HAVE_CLMUL
+#include "field/clmul/half_trace_chunk_tables.h"
 #include "field/clmul/multi_square_tables.h"
 #endif
 
@@ -42,6 +43,30 @@ Limbs limbsOf(const BIGNUM* value, std::size_t limbCount) {
     return out;
 }
 
+// A chunk table of a linear map L holds, in row (c, v), L(v * x^(4c)): the
+// sum of images[i] = L(x^i) over the set bits i = 4c + j of the chunk below
+// m. Returns "" when every row does, else where the first wrong row is and
+// how many there are.
+template <class Field>
+std::string chunkTableMismatch(const Limb* table, const std::vector<Limbs>& images) {
+    std::size_t wrongRows = 0;
+    std::string firstWrong;
+    for (unsigned c = 0; c < Field::nibbles; ++c) {
+        for (unsigned v = 0; v < 16; ++v) {
+            Limbs want{};
+            for (unsigned j = 0; j < 4; ++j) {
+                if (((v >> j) & 1u) == 0 || 4 * c + j >= Field::m) continue;
+                for (unsigned w = 0; w < Field::limbs; ++w) want[w] ^= images[4 * c + j][w];
+            }
+            const Limb* row = table + (std::size_t{16} * c + v) * Field::limbs;
+            if (std::memcmp(row, want.data(), 8 * Field::limbs) != 0 && wrongRows++ == 0)
+                firstWrong = "chunk " + std::to_string(c) + ", value " + std::to_string(v);
+        }
+    }
+    if (wrongRows == 0) return "";
+    return std::to_string(wrongRows) + " wrong rows, the first at " + firstWrong;
+}
+
 // Row (c, v) of the table for length l must be (v * x^(4c))^(2^l) mod f:
 // with X = x^(2^l) from l squarings, the image of x^i is X^i, and a row is
 // the sum of the images of its chunk's bits below m.
@@ -63,21 +88,7 @@ void expectTablesFollowRule(const FieldCase& field, const Limb (*tables)[Field::
             BN_GF2m_mod_mul_arr(power.get(), power.get(), frobenius.get(), field.exponents.data(), ctx.get());
         }
 
-        std::size_t wrongRows = 0;
-        std::string firstWrong;
-        for (unsigned c = 0; c < Field::nibbles; ++c) {
-            for (unsigned v = 0; v < 16; ++v) {
-                Limbs want{};
-                for (unsigned j = 0; j < 4; ++j) {
-                    if (((v >> j) & 1u) == 0 || 4 * c + j >= Field::m) continue;
-                    for (unsigned w = 0; w < Field::limbs; ++w) want[w] ^= images[4 * c + j][w];
-                }
-                const Limb* row = tables[t] + (std::size_t{16} * c + v) * Field::limbs;
-                if (std::memcmp(row, want.data(), 8 * Field::limbs) != 0 && wrongRows++ == 0)
-                    firstWrong = "chunk " + std::to_string(c) + ", value " + std::to_string(v);
-            }
-        }
-        EXPECT_EQ(wrongRows, 0u) << field.name << ", length " << lengths[t] << ": first wrong row at " << firstWrong;
+        EXPECT_EQ(chunkTableMismatch<Field>(tables[t], images), "") << field.name << ", length " << lengths[t];
     }
 }
 
@@ -85,6 +96,28 @@ TEST(ClmulTables, MultiSquareTablesFollowTheirRule) {
     expectTablesFollowRule<clmul::LimbField283>(fieldCases[0], clmul::multiSquareTables283);
     expectTablesFollowRule<clmul::LimbField409>(fieldCases[1], clmul::multiSquareTables409);
     expectTablesFollowRule<clmul::LimbField571>(fieldCases[2], clmul::multiSquareTables571);
+}
+
+// Row (c, v) of a half-trace table must be H(v * x^(4c)), with H(x^i) from
+// its definition, x^i + x^(4i) + ... + x^(i 4^n), in OpenSSL's arithmetic.
+template <class Field>
+void expectHalfTraceTableFollowsRule(const FieldCase& field, const Limb* table) {
+    ASSERT_EQ(field.m, Field::m);
+    BnContext ctx = newBnContext();
+    const int terms = static_cast<int>((Field::m - 1) / 2 + 1);
+    std::vector<Limbs> images;
+    for (unsigned i = 0; i < Field::m; ++i) {
+        Bignum monomial = newBignum();
+        BN_set_bit(monomial.get(), static_cast<int>(i));
+        images.push_back(limbsOf(sumOfRepeatedSquares(field, monomial.get(), terms, 2, ctx.get()).get(), Field::limbs));
+    }
+    EXPECT_EQ(chunkTableMismatch<Field>(table, images), "") << field.name;
+}
+
+TEST(ClmulTables, HalfTraceTablesFollowTheirRule) {
+    expectHalfTraceTableFollowsRule<clmul::LimbField283>(fieldCases[0], clmul::halfTraceChunkTable283);
+    expectHalfTraceTableFollowsRule<clmul::LimbField409>(fieldCases[1], clmul::halfTraceChunkTable409);
+    expectHalfTraceTableFollowsRule<clmul::LimbField571>(fieldCases[2], clmul::halfTraceChunkTable571);
 }
 
 #endif

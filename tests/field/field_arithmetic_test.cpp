@@ -1,8 +1,11 @@
 // Reduction, squaring, multiplication and inversion against OpenSSL, on the
-// edge values and on random elements of all three fields.
+// edge values and on random elements of all three fields, through the
+// public functions on each path (portable and, where available, fast).
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "field/field.h"
@@ -13,8 +16,12 @@ namespace {
 
 constexpr int randomElementCount = 150;
 
-class FieldArithmetic : public ::testing::TestWithParam<FieldCase> {
+class FieldArithmetic : public ::testing::TestWithParam<std::tuple<PathCase, FieldCase>> {
 protected:
+    void SetUp() override {
+        if (!path_.active()) GTEST_SKIP() << std::get<0>(GetParam()).name << " path not available";
+    }
+
     // Edge values first, then random elements; all carry a canary above the
     // word count, which the operations must neither read nor write.
     std::vector<FieldElement> operands() const {
@@ -24,7 +31,7 @@ protected:
         return values;
     }
 
-    const FieldCase& field() const { return GetParam(); }
+    const FieldCase& field() const { return std::get<1>(GetParam()); }
     std::size_t k() const { return field().wordCount; }
 
     // `out` must hold `want` in its first k Words and the untouched canary above.
@@ -45,6 +52,7 @@ protected:
     }
 
     BnContext ctx = newBnContext();
+    FieldPathScope path_{std::get<0>(GetParam()).path};
 };
 
 TEST_P(FieldArithmetic, ReductionMatchesOpenSsl) {
@@ -150,8 +158,11 @@ TEST_P(FieldArithmetic, ResultMayOverwriteAnyOperand) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFields, FieldArithmetic, ::testing::ValuesIn(fieldCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PathsAndFields, FieldArithmetic,
+                         ::testing::Combine(::testing::ValuesIn(pathCases), ::testing::ValuesIn(fieldCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // A word count that names no field of this build leaves out unwritten.
 TEST(FieldArithmeticWordCount, UnknownWordCountWritesNothing) {
@@ -159,15 +170,19 @@ TEST(FieldArithmeticWordCount, UnknownWordCountWritesNothing) {
     std::mt19937_64 rng(11);
     const FieldElement a = randomElement(rng, field);
     const FieldElement b = randomElement(rng, field);
-    for (const std::size_t wordCount : {std::size_t{0}, std::size_t{1}, wordCount283 - 1, wordCount283 + 1,
-                                        wordCount571 - 1}) {
-        SCOPED_TRACE(testing::Message() << "wordCount " << wordCount);
-        FieldElement out;
-        out.fill(canaryWord);
-        fieldMul(out.data(), wordCount, a.data(), b.data());
-        EXPECT_TRUE(canaryIntact(out.data(), 0, out.size()));
-        fieldSquare(out.data(), wordCount, a.data());
-        EXPECT_TRUE(canaryIntact(out.data(), 0, out.size()));
+    for (const PathCase& path : pathCases) {
+        FieldPathScope scope(path.path);
+        if (!scope.active()) continue;
+        for (const std::size_t wordCount : {std::size_t{0}, std::size_t{1}, wordCount283 - 1, wordCount283 + 1,
+                                            wordCount571 - 1}) {
+            SCOPED_TRACE(testing::Message() << path.name << " path, wordCount " << wordCount);
+            FieldElement out;
+            out.fill(canaryWord);
+            fieldMul(out.data(), wordCount, a.data(), b.data());
+            EXPECT_TRUE(canaryIntact(out.data(), 0, out.size()));
+            fieldSquare(out.data(), wordCount, a.data());
+            EXPECT_TRUE(canaryIntact(out.data(), 0, out.size()));
+        }
     }
 }
 

@@ -41,35 +41,40 @@ TEST(FieldLayout, ElementBytesAreTheLittleEndianInteger) {
 }
 
 // A chain of every operation on byte-defined inputs, followed step by step
-// by OpenSSL and compared as memory images, which do not depend on W.
+// by OpenSSL and compared as memory images, which do not depend on W, on
+// each path.
 TEST(FieldLayout, ChainOfOperationsGivesTheSameBytesAsOpenSsl) {
     if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian hosts only";
     BnContext ctx = newBnContext();
-    std::mt19937_64 rng(13);
-    for (const FieldCase& field : fieldCases) {
-        SCOPED_TRACE(field.name);
-        const std::size_t k = field.wordCount;
-        FieldElement value = randomElement(rng, field);
-        fillAbove(value.data(), k, value.size(), 0);
-        const FieldElement other = randomElement(rng, field);
-        const FieldElement poly = polyOf(field);
-        Bignum want = toBignum(value.data(), k);
-        const Bignum otherBn = toBignum(other.data(), k);
-        for (int step = 0; step < 30; ++step) {
-            // value <- (value^2 * other)^-1 + value
-            FieldElement t{};
-            fieldSquare(t.data(), k, value.data());
-            fieldMul(t.data(), k, t.data(), other.data());
-            fieldInvert(t.data(), k, t.data(), poly.data());
-            wordsXor(value.data(), value.data(), t.data(), k);
+    for (const PathCase& path : pathCases) {
+        FieldPathScope scope(path.path);
+        if (!scope.active()) continue;
+        std::mt19937_64 rng(13);
+        for (const FieldCase& field : fieldCases) {
+            SCOPED_TRACE(testing::Message() << path.name << " path, " << field.name);
+            const std::size_t k = field.wordCount;
+            FieldElement value = randomElement(rng, field);
+            fillAbove(value.data(), k, value.size(), 0);
+            const FieldElement other = randomElement(rng, field);
+            const FieldElement poly = polyOf(field);
+            Bignum want = toBignum(value.data(), k);
+            const Bignum otherBn = toBignum(other.data(), k);
+            for (int step = 0; step < 30; ++step) {
+                // value <- (value^2 * other)^-1 + value
+                FieldElement t{};
+                fieldSquare(t.data(), k, value.data());
+                fieldMul(t.data(), k, t.data(), other.data());
+                fieldInvert(t.data(), k, t.data(), poly.data());
+                wordsXor(value.data(), value.data(), t.data(), k);
 
-            Bignum s = newBignum();
-            BN_GF2m_mod_sqr_arr(s.get(), want.get(), field.exponents.data(), ctx.get());
-            BN_GF2m_mod_mul_arr(s.get(), s.get(), otherBn.get(), field.exponents.data(), ctx.get());
-            if (!BN_is_zero(s.get())) BN_GF2m_mod_inv_arr(s.get(), s.get(), field.exponents.data(), ctx.get());
-            BN_GF2m_add(want.get(), want.get(), s.get());
+                Bignum s = newBignum();
+                BN_GF2m_mod_sqr_arr(s.get(), want.get(), field.exponents.data(), ctx.get());
+                BN_GF2m_mod_mul_arr(s.get(), s.get(), otherBn.get(), field.exponents.data(), ctx.get());
+                if (!BN_is_zero(s.get())) BN_GF2m_mod_inv_arr(s.get(), s.get(), field.exponents.data(), ctx.get());
+                BN_GF2m_add(want.get(), want.get(), s.get());
 
-            ASSERT_EQ(memoryImage(value), lebin(want.get())) << "step " << step;
+                ASSERT_EQ(memoryImage(value), lebin(want.get())) << "step " << step;
+            }
         }
     }
 }

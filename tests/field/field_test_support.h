@@ -12,10 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "field/field_path.h"
 #include "field/word.h"
 
 namespace curvehash::test {
@@ -46,6 +48,37 @@ inline const std::array<FieldCase, 3> fieldCases = {{
     {"B409", 409, wordCount409, {409, 87, 0, -1, -1, -1}},
     {"B571", 571, wordCount571, {571, 10, 5, 2, 0, -1}},
 }};
+
+inline std::ostream& operator<<(std::ostream& os, const FieldCase& field) { return os << field.name; }
+
+// The two implementations behind the public field operations.
+struct PathCase {
+    FieldPath path;
+    const char* name;
+};
+
+inline const std::array<PathCase, 2> pathCases = {{
+    {FieldPath::portable, "portable"},
+    {FieldPath::fast, "fast"},
+}};
+
+inline std::ostream& operator<<(std::ostream& os, const PathCase& p) { return os << p.name; }
+
+// Serves the field operations by one path while it lives, then goes back to
+// the path that served them before. active() is false (and nothing changed)
+// where the path is not available.
+class FieldPathScope {
+public:
+    explicit FieldPathScope(FieldPath path) : previous_(currentFieldPath()), active_(useFieldPath(path)) {}
+    ~FieldPathScope() { useFieldPath(previous_); }
+    FieldPathScope(const FieldPathScope&) = delete;
+    FieldPathScope& operator=(const FieldPathScope&) = delete;
+    bool active() const { return active_; }
+
+private:
+    FieldPath previous_;
+    bool active_;
+};
 
 // Fills the Words at and above an element's word count, so that a test can
 // see that they are neither read nor written.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "field/field.h"
@@ -33,9 +35,24 @@ TEST_P(FieldTrace, TraceOfRandomElementsMatchesDefinition) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(AllFields, FieldTrace, ::testing::ValuesIn(fieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The half-trace on each path (portable and, where available, fast).
+class HalfTrace : public ::testing::TestWithParam<std::tuple<PathCase, FieldCase>> {
+protected:
+    void SetUp() override {
+        if (!path_.active()) GTEST_SKIP() << std::get<0>(GetParam()).name << " path not available";
+    }
+    const FieldCase& field() const { return std::get<1>(GetParam()); }
+    std::size_t k() const { return field().wordCount; }
+    BnContext ctx = newBnContext();
+    FieldPathScope path_{std::get<0>(GetParam()).path};
+};
+
 // halfTrace gives H(value with bit 0 cleared), and so z^2 + z = value when
 // Tr(value) = 0 and value + 1 when Tr(value) = 1.
-TEST_P(FieldTrace, HalfTraceSolvesTheQuadratic) {
+TEST_P(HalfTrace, SolvesTheQuadratic) {
     std::vector<FieldElement> values = edgeElements(field());
     values.push_back(monomial(field(), 2));
     std::mt19937_64 rng(field().m + 2);
@@ -73,8 +90,11 @@ TEST_P(FieldTrace, HalfTraceSolvesTheQuadratic) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFields, FieldTrace, ::testing::ValuesIn(fieldCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PathsAndFields, HalfTrace,
+                         ::testing::Combine(::testing::ValuesIn(pathCases), ::testing::ValuesIn(fieldCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace curvehash::test
