@@ -1,0 +1,72 @@
+// genExtremelyLongMsg: one text repeated many times, hashed incrementally.
+#include <algorithm>
+#include <cstdint>
+
+#include "driver/kat_generators.h"
+#include "driver/kat_run.h"
+#include "driver/kat_text.h"
+#include "hash/curvehash.h"
+
+namespace curvehash {
+
+namespace {
+
+constexpr std::size_t textLength = 64;  // one Update of 512 bits
+constexpr int digestCapacity = 64;
+
+const GeneratorTexts extremelyLongTexts = {
+    "genExtremelyLongMsg", "ExtremelyLongMsgKAT.txt", "ExtremelyLongMsgKAT_%d.%stxt",
+    "genExtremelyLongMsg: Couldn't read Algorithm Name\n",
+    "genExtremelyLongMsg: Couldn't read Principal Submitter\n",
+    true, "finished ExtremelyLongMsgKAT for <%d>\n"};
+
+const char* const badRepeat = "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n";
+const char* const badText = "ERROR: unable to read 'Text' from <ExtremelyLongMsgKAT.txt>\n";
+
+}  // namespace
+
+int genExtremelyLongMsg(int digestBits, const KatOptions& options) {
+    GeneratorRun run(extremelyLongTexts, digestBits, options);
+    if (const int code = run.start(); code != katSuccess) {
+        return code;
+    }
+    std::FILE* in = run.templateStream();
+    std::FILE* out = run.resultStream();
+
+    int repeat = 0;
+    if (!seekMarker(in, "Repeat = ") || !readDecimal(in, &repeat)) {
+        return run.fail(katDataError, "%s", badRepeat);
+    }
+    // Every Update takes exactly 64 bytes of the text buffer, so any other
+    // length would hash the terminator or not fit.
+    char text[textLength + 1];
+    if (!seekMarker(in, "Text = ") || readWord(in, text, textLength) != textLength) {
+        return run.fail(katDataError, "%s", badText);
+    }
+
+    HashState state;
+    unsigned char digest[digestCapacity] = {};
+    if (const int r = Init(&state, digestBits); r != SUCCESS) {
+        return run.fail(katHashError, "Init returned <%d> in genExtremelyLongMsg\n", r);
+    }
+    const auto* textBytes = reinterpret_cast<const BitSequence*>(text);
+    for (int i = 0; i < repeat; ++i) {
+        run.progress().update(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(repeat));
+        if (const int r = Update(&state, textBytes, 8 * textLength); r != SUCCESS) {
+            return run.fail(katHashError, "Update returned <%d> in genExtremelyLongMsg\n", r);
+        }
+    }
+    if (const int r = Final(&state, digest); r != SUCCESS) {
+        return run.fail(katHashError, "Final returned <%d> in genExtremelyLongMsg\n", r);
+    }
+
+    std::fprintf(out, "Repeat = %d\n", repeat);
+    std::fprintf(out, "Text = %s\n", text);
+    writeHexLine(out, "MD = ", digest, std::clamp(digestBits / 8, 0, digestCapacity));
+    if (!run.writesIntact()) {
+        return katFileError;
+    }
+    return run.finish();
+}
+
+}  // namespace curvehash

@@ -1,0 +1,98 @@
+// genShortMsg and genLongMsg: one procedure over a table of their
+// differences.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/kat_generators.h"
+#include "driver/kat_run.h"
+#include "driver/kat_text.h"
+#include "hash/curvehash.h"
+
+namespace curvehash {
+
+namespace {
+
+struct MessageVectorKind {
+    GeneratorTexts texts;
+    const char* lengthLine;     // first line of a vector
+    const char* badLength;      // "Len = " unusable
+    const char* missingMessage; // "Msg = " missing
+    int capacityBytes;          // message buffer
+};
+
+constexpr int shortMessageBytes = 256;  // messages up to 2048 bits
+constexpr int longMessageBytes = 4288;  // messages up to 34304 bits
+constexpr int digestCapacity = 64;
+
+const MessageVectorKind shortMessages = {
+    {"genShortMsg", "ShortMsgKAT.txt", "ShortMsgKAT_%d.%stxt",
+     "genShortMsg: Couldn't read Algorithm Name\n", "genShortMsg: Couldn't read Principal Submitter\n",
+     false, "finished ShortMsgKAT for <%d>\n"},
+    "\nLen = %d\n",
+    "ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n",
+    "ERROR: unable to read 'Msg' from <ShortMsgKAT.txt>\n",
+    shortMessageBytes,
+};
+
+const MessageVectorKind longMessages = {
+    {"genLongMsg", "LongMsgKAT.txt", "LongMsgKAT_%d.%stxt",
+     "genLongMsg: Couldn't read Algorithm Name\n", "genLongMsg: Couldn't read Principal Submitter\n",
+     true, "finished LongMsgKAT for <%d>\n"},
+    "Len = %d\n",
+    "ERROR: unable to read 'Len' from <LongMsgKAT.txt>\n",
+    "ERROR: unable to read 'Msg' from <LongMsgKAT.txt>\n",
+    longMessageBytes,
+};
+
+int genMessageVectors(const MessageVectorKind& kind, int digestBits, const KatOptions& options) {
+    GeneratorRun run(kind.texts, digestBits, options);
+    if (const int code = run.start(); code != katSuccess) {
+        return code;
+    }
+    std::FILE* in = run.templateStream();
+    std::FILE* out = run.resultStream();
+    const int digestBytes = std::clamp(digestBits / 8, 0, digestCapacity);
+    unsigned char message[longMessageBytes];
+    unsigned char digest[digestCapacity] = {};
+    for (;;) {
+        if (run.templateSize() > 0) {
+            run.progress().update(static_cast<std::uint64_t>(std::ftell(in)), run.templateSize());
+        }
+        if (!seekMarker(in, "Len = ")) {
+            return run.finish();
+        }
+        int bitLength = 0;
+        if (!readDecimal(in, &bitLength) || bitLength < 0 ||
+            (static_cast<long long>(bitLength) + 7) / 8 > kind.capacityBytes) {
+            return run.fail(katDataError, "%s", kind.badLength);
+        }
+        const int byteCount = static_cast<int>((static_cast<long long>(bitLength) + 7) / 8);
+        if (byteCount == 0) {
+            message[0] = 0;
+        } else if (!scanHexField(in, message, byteCount, "Msg = ")) {
+            return run.fail(katDataError, "%s", kind.missingMessage);
+        }
+        // A refused digest length leaves no digest; zeros then stand in
+        // for it rather than the previous vector's.
+        std::memset(digest, 0, sizeof digest);
+        Hash(digestBits, message, static_cast<DataLength>(bitLength), digest);
+        std::fprintf(out, kind.lengthLine, bitLength);
+        writeHexLine(out, "Msg = ", message, byteCount);
+        writeHexLine(out, "MD = ", digest, digestBytes);
+        if (!run.writesIntact()) {
+            return katFileError;
+        }
+    }
+}
+
+}  // namespace
+
+int genShortMsg(int digestBits, const KatOptions& options) {
+    return genMessageVectors(shortMessages, digestBits, options);
+}
+
+int genLongMsg(int digestBits, const KatOptions& options) {
+    return genMessageVectors(longMessages, digestBits, options);
+}
+
+}  // namespace curvehash

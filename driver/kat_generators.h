@@ -1,0 +1,41 @@
+// The KAT generators and the run over all digest lengths.
+//
+// Each generator reads its template ("ShortMsgKAT.txt", "LongMsgKAT.txt",
+// "ExtremelyLongMsgKAT.txt" or "MonteCarlo.txt") once from front to back,
+// writes one result file named from the digest length and the width tag
+// (e.g. "ShortMsgKAT_224.64.txt"), prints one line on the console and
+// returns a KatResult:
+//   0  the result file was written completely ("finished ..." printed);
+//   1  the template cannot be opened, the result file cannot be created,
+//      or a write to it failed ("Couldn't write <name>");
+//   2  "# Algorithm Name:" or, after it, "# Principal Submitter:" is
+//      missing, or its value does not fit 127 characters;
+//   3  a data field is missing or unusable: "Msg = ", "Seed = ", "Repeat = "
+//      (no number, or outside the range of int), "Text = " (not exactly 64
+//      characters), or a "Len = " that is no number, negative, or longer
+//      than the message buffer (2048 bits short, 34304 bits long);
+//   4  Init, Update or Final returned non-zero (extremely-long only).
+// A failing generator stops at once; the result file keeps the header and
+// the complete vectors written before the failure.
+//
+// digestBits is one of 224, 256, 384, 512. The hash refuses other values:
+// genExtremelyLongMsg then ends with result 4 (Init's code), the others
+// write digest lines from the digest buffer the hash left untouched, never
+// reading beyond it.
+#pragma once
+
+#include "driver/kat_options.h"
+
+namespace curvehash {
+
+int genShortMsg(int digestBits, const KatOptions& options = {});
+int genLongMsg(int digestBits, const KatOptions& options = {});
+int genExtremelyLongMsg(int digestBits, const KatOptions& options = {});
+int genMonteCarlo(int digestBits, const KatOptions& options = {});
+
+// The whole run: for 224, 256 and 384 bits in turn the four generators
+// above, in that order, stopping at the first non-zero result, which it
+// returns; 0 when all twelve result files were written.
+int runKatGenerators(const KatOptions& options = {});
+
+}  // namespace curvehash
