@@ -11,3 +11,19 @@ function(curvehash_configure target)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:include/curvehash>)
 endfunction()
+
+# Build the host program `generator` from `source` (linking the libraries
+# given after it) and run it at build time to write the source file `output`
+# of this width's constant tables.
+function(curvehash_generated_source output generator source)
+  add_executable(${generator} ${source})
+  curvehash_configure(${generator})
+  if(ARGN)
+    target_link_libraries(${generator} PRIVATE ${ARGN})
+  endif()
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${generator} ${output}
+    DEPENDS ${generator}
+    COMMENT "Generating ${output}")
+endfunction()
