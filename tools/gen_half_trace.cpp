@@ -14,29 +14,29 @@ using curvehash::FieldElement;
 using curvehash::Word;
 using curvehash::wordBits;
 
-struct TableSpec {
+struct TableShape {
     const char* name;
     unsigned m;
     std::size_t wordCount;
     std::size_t rows;
 };
 
-bool writeTable(std::FILE* file, const TableSpec& spec) {
-    const std::size_t n = (spec.m - 1) / 2;
-    if (spec.rows != n) return false;
-    std::fprintf(file, "alignas(64) const Word %s[%zu] = {\n", spec.name, spec.rows * spec.wordCount);
+bool writeTable(std::FILE* file, const TableShape& shape) {
+    const std::size_t n = (shape.m - 1) / 2;
+    if (shape.rows != n) return false;
+    std::fprintf(file, "alignas(64) const Word %s[%zu] = {\n", shape.name, shape.rows * shape.wordCount);
     for (std::size_t i = 0; i < n; ++i) {
         FieldElement term{};
         const std::size_t exponent = 2 * i + 1;
         term[exponent / wordBits] = Word{1} << (exponent % wordBits);
         FieldElement sum = term;
         for (std::size_t j = 0; j < n; ++j) {  // sum += term^4, n times
-            curvehash::fieldSquare(term.data(), spec.wordCount, term.data());
-            curvehash::fieldSquare(term.data(), spec.wordCount, term.data());
-            curvehash::wordsXor(sum.data(), sum.data(), term.data(), spec.wordCount);
+            curvehash::fieldSquare(term.data(), shape.wordCount, term.data());
+            curvehash::fieldSquare(term.data(), shape.wordCount, term.data());
+            curvehash::wordsXor(sum.data(), sum.data(), term.data(), shape.wordCount);
         }
         std::fprintf(file, "   ");
-        for (std::size_t t = 0; t < spec.wordCount; ++t) {
+        for (std::size_t t = 0; t < shape.wordCount; ++t) {
             std::fputc(' ', file);
             curvehash::tools::writeHexLiteral(file, sum[t], wordBits);
         }
@@ -49,7 +49,7 @@ bool writeTable(std::FILE* file, const TableSpec& spec) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const TableSpec specs[] = {
+    const TableShape shapes[] = {
         {"halfTraceTable283", 283, curvehash::wordCount283, curvehash::halfTraceRows283},
         {"halfTraceTable409", 409, curvehash::wordCount409, curvehash::halfTraceRows409},
         {"halfTraceTable571", 571, curvehash::wordCount571, curvehash::halfTraceRows571},
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
                      "namespace curvehash {\n\n",
                      wordBits);
         bool consistent = true;
-        for (const TableSpec& spec : specs) consistent = consistent && writeTable(file, spec);
+        for (const TableShape& shape : shapes) consistent = consistent && writeTable(file, shape);
         std::fprintf(file, "}  // namespace curvehash\n");
         return consistent;
     });
