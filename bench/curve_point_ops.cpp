@@ -19,6 +19,7 @@
 #include "curve/curve.h"
 #include "field/field_path.h"
 #include "field/word.h"
+#include "tests/field/field_test_support.h"
 
 namespace {
 
@@ -39,30 +40,13 @@ const BenchCurve benchCurves[] = {
 };
 
 struct Free {
-    void operator()(BIGNUM* p) const { BN_free(p); }
     void operator()(BN_CTX* p) const { BN_CTX_free(p); }
     void operator()(EC_GROUP* p) const { EC_GROUP_free(p); }
     void operator()(EC_POINT* p) const { EC_POINT_free(p); }
 };
-using Bignum = std::unique_ptr<BIGNUM, Free>;
+using test::Bignum;
+using test::toBignum;
 using EcPoint = std::unique_ptr<EC_POINT, Free>;
-
-Bignum toBignum(const Word* words, std::size_t count) {
-    std::vector<unsigned char> bytes(count * sizeof(Word));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<unsigned char>(words[i / sizeof(Word)] >> (8 * (i % sizeof(Word))));
-    }
-    return Bignum(BN_lebin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr));
-}
-
-void fromBignum(Word* words, std::size_t count, const BIGNUM* value) {
-    std::vector<unsigned char> bytes(count * sizeof(Word));
-    BN_bn2lebinpad(value, bytes.data(), static_cast<int>(bytes.size()));
-    for (std::size_t i = 0; i < count; ++i) words[i] = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        words[i / sizeof(Word)] |= Word{bytes[i]} << (8 * (i % sizeof(Word)));
-    }
-}
 
 // One curve with its OpenSSL group and seeded random operands.
 class Operands {
@@ -92,8 +76,8 @@ public:
         Bignum x(BN_new()), y(BN_new());
         EC_POINT_get_affine_coordinates(group.get(), ecPoint.get(), x.get(), y.get(), ctx.get());
         P = Point{};
-        fromBignum(P.x.data(), k, x.get());
-        fromBignum(P.y.data(), k, y.get());
+        P.x = test::fromBignum(x.get(), k, 0);
+        P.y = test::fromBignum(y.get(), k, 0);
     }
 
     // A random x of trace 1, as the hash builds them (about half refused).
