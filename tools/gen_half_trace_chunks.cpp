@@ -15,29 +15,16 @@
 
 #include "field/clmul/clmul_fields.h"
 #include "tools/generated_source.h"
+#include "tools/limb_polynomial.h"
 
 namespace {
 
 using curvehash::clmul::Limb;
-
-constexpr unsigned maxLimbs = 9;
-using Poly = std::array<Limb, maxLimbs>;
-
-bool bitOf(const Poly& a, unsigned i) { return (a[i / 64] >> (i % 64)) & 1u; }
-void flipBit(Poly& a, unsigned i) { a[i / 64] ^= Limb{1} << (i % 64); }
-void addTo(Poly& sum, const Poly& term) {
-    for (unsigned w = 0; w < maxLimbs; ++w) sum[w] ^= term[w];
-}
-
-template <class Field>
-void timesX(Poly& a) {
-    for (unsigned i = maxLimbs - 1; i > 0; --i) a[i] = (a[i] << 1) | (a[i - 1] >> 63);
-    a[0] <<= 1;
-    if (bitOf(a, Field::m)) {
-        flipBit(a, Field::m);
-        for (unsigned e : Field::exponents) flipBit(a, e);
-    }
-}
+using curvehash::tools::addTo;
+using curvehash::tools::bitOf;
+using curvehash::tools::flipBit;
+using curvehash::tools::Poly;
+using curvehash::tools::timesX;
 
 // Squaring is linear: a^2 is the sum of x^(2b) mod f over the set bits b of a.
 template <class Field>
@@ -83,17 +70,7 @@ std::vector<Limb> buildTable() {
         images[i] = sum;
     }
 
-    std::vector<Limb> table(Field::tableLimbs, 0);
-    for (unsigned c = 0; c < Field::nibbles; ++c)
-        for (unsigned v = 0; v < 16; ++v) {
-            Limb* row = &table[(std::size_t{c} * 16 + v) * Field::limbs];
-            for (unsigned j = 0; j < 4; ++j) {
-                const unsigned bit = 4 * c + j;
-                if (((v >> j) & 1u) == 0 || bit >= Field::m) continue;
-                for (unsigned w = 0; w < Field::limbs; ++w) row[w] ^= images[bit][w];
-            }
-        }
-    return table;
+    return curvehash::tools::chunkTable<Field>(images);
 }
 
 template <class Field>

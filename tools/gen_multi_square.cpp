@@ -14,26 +14,16 @@
 
 #include "field/clmul/clmul_fields.h"
 #include "tools/generated_source.h"
+#include "tools/limb_polynomial.h"
 
 namespace {
 
 using curvehash::clmul::Limb;
-
-constexpr unsigned maxLimbs = 9;
-using Poly = std::array<Limb, maxLimbs>;
-
-bool bitOf(const Poly& a, unsigned i) { return (a[i / 64] >> (i % 64)) & 1u; }
-void flipBit(Poly& a, unsigned i) { a[i / 64] ^= Limb{1} << (i % 64); }
-
-template <class Field>
-void timesX(Poly& a) {
-    for (unsigned i = maxLimbs - 1; i > 0; --i) a[i] = (a[i] << 1) | (a[i - 1] >> 63);
-    a[0] <<= 1;
-    if (bitOf(a, Field::m)) {
-        flipBit(a, Field::m);
-        for (unsigned e : Field::exponents) flipBit(a, e);
-    }
-}
+using curvehash::tools::addTo;
+using curvehash::tools::bitOf;
+using curvehash::tools::flipBit;
+using curvehash::tools::Poly;
+using curvehash::tools::timesX;
 
 // a * b mod f, both reduced: Horner over the bits of b from the top.
 template <class Field>
@@ -42,7 +32,7 @@ Poly mulMod(const Poly& a, const Poly& b) {
     for (unsigned i = Field::m; i-- > 0;) {
         timesX<Field>(result);
         if (bitOf(b, i))
-            for (unsigned w = 0; w < maxLimbs; ++w) result[w] ^= a[w];
+            addTo(result, a);
     }
     return result;
 }
@@ -57,17 +47,7 @@ std::vector<Limb> buildTable(unsigned length) {
     images[0][0] = 1;
     for (unsigned i = 1; i < Field::m; ++i) images[i] = mulMod<Field>(images[i - 1], frobenius);
 
-    std::vector<Limb> table(Field::tableLimbs, 0);
-    for (unsigned c = 0; c < Field::nibbles; ++c)
-        for (unsigned v = 0; v < 16; ++v) {
-            Limb* row = &table[(std::size_t{c} * 16 + v) * Field::limbs];
-            for (unsigned j = 0; j < 4; ++j) {
-                const unsigned bit = 4 * c + j;
-                if (((v >> j) & 1u) == 0 || bit >= Field::m) continue;
-                for (unsigned w = 0; w < Field::limbs; ++w) row[w] ^= images[bit][w];
-            }
-        }
-    return table;
+    return curvehash::tools::chunkTable<Field>(images);
 }
 
 template <class Field>
