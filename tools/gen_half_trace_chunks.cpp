@@ -77,10 +77,7 @@ template <class Field>
 void writeTable(std::FILE* out, const char* name) {
     const std::vector<Limb> table = buildTable<Field>();
     std::fprintf(out, "\nalignas(64) const Limb %s[%zu] = {\n", name, Field::tableLimbs);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        curvehash::tools::writeHexLiteral(out, table[i], 64);
-        std::fputs(i % 6 == 5 ? "\n" : "", out);
-    }
+    curvehash::tools::writeHexLiterals(out, table, 64, 6);
     std::fprintf(out, "\n};\n");
 }
 

@@ -60,10 +60,7 @@ void writeTables(std::FILE* out, const char* name) {
     for (unsigned length : lengths) {
         const std::vector<Limb> table = buildTable<Field>(length);
         std::fprintf(out, "{\n");
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            curvehash::tools::writeHexLiteral(out, table[i], 64);
-            std::fputs(i % 6 == 5 ? "\n" : "", out);
-        }
+        curvehash::tools::writeHexLiterals(out, table, 64, 6);
         std::fprintf(out, "\n},\n");
     }
     std::fprintf(out, "};\n");

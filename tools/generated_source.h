@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -39,6 +40,15 @@ int writeGeneratedSource(int argc, char** argv, const char* generator, Body writ
 // One value as a hexadecimal literal of bits / 4 digits and a comma.
 inline void writeHexLiteral(std::FILE* out, std::uint64_t value, unsigned bits) {
     std::fprintf(out, "0x%0*" PRIx64 "u,", static_cast<int>(bits / 4), value);
+}
+
+// The values as hexadecimal literals of bits / 4 digits, perLine to a line.
+template <class Values>
+void writeHexLiterals(std::FILE* out, const Values& values, unsigned bits, std::size_t perLine) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        writeHexLiteral(out, values[i], bits);
+        std::fputs(i % perLine == perLine - 1 ? "\n" : "", out);
+    }
 }
 
 }  // namespace curvehash::tools
