@@ -32,6 +32,9 @@ namespace curvehash {
 
 enum HashReturn : int { SUCCESS = 0, FAIL = 1, BAD_HASHLEN = 2 };
 
+// The digest lengths Init and Hash accept, in increasing order.
+inline constexpr int supportedDigestBits[] = {224, 256, 384, 512};
+
 using BitSequence = unsigned char;
 using DataLength = std::uint64_t;
 
