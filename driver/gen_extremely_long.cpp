@@ -7,7 +7,7 @@
 #include "driver/kat_text.h"
 #include "hash/curvehash.h"
 
-namespace curvehash {
+namespace kat {
 
 namespace {
 
@@ -25,9 +25,9 @@ const char* const badText = "ERROR: unable to read 'Text' from <ExtremelyLongMsg
 
 }  // namespace
 
-int genExtremelyLongMsg(int digestBits, const KatOptions& options) {
+KatResult genExtremelyLongMsg(int digestBits, const KatOptions& options) {
     GeneratorRun run(extremelyLongTexts, digestBits, options);
-    if (const int code = run.start(); code != katSuccess) {
+    if (const KatResult code = run.start(); code != katSuccess) {
         return code;
     }
     std::FILE* in = run.templateStream();
@@ -44,19 +44,19 @@ int genExtremelyLongMsg(int digestBits, const KatOptions& options) {
         return run.fail(katDataError, "%s", badText);
     }
 
-    HashState state;
+    curvehash::HashState state;
     unsigned char digest[digestCapacity] = {};
-    if (const int r = Init(&state, digestBits); r != SUCCESS) {
+    if (const int r = curvehash::Init(&state, digestBits); r != curvehash::SUCCESS) {
         return run.fail(katHashError, "Init returned <%d> in genExtremelyLongMsg\n", r);
     }
-    const auto* textBytes = reinterpret_cast<const BitSequence*>(text);
+    const auto* textBytes = reinterpret_cast<const curvehash::BitSequence*>(text);
     for (int i = 0; i < repeat; ++i) {
         run.progress().update(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(repeat));
-        if (const int r = Update(&state, textBytes, 8 * textLength); r != SUCCESS) {
+        if (const int r = curvehash::Update(&state, textBytes, 8 * textLength); r != curvehash::SUCCESS) {
             return run.fail(katHashError, "Update returned <%d> in genExtremelyLongMsg\n", r);
         }
     }
-    if (const int r = Final(&state, digest); r != SUCCESS) {
+    if (const int r = curvehash::Final(&state, digest); r != curvehash::SUCCESS) {
         return run.fail(katHashError, "Final returned <%d> in genExtremelyLongMsg\n", r);
     }
 
@@ -69,4 +69,4 @@ int genExtremelyLongMsg(int digestBits, const KatOptions& options) {
     return run.finish();
 }
 
-}  // namespace curvehash
+}  // namespace kat

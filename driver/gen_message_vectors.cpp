@@ -8,7 +8,7 @@
 #include "driver/kat_text.h"
 #include "hash/curvehash.h"
 
-namespace curvehash {
+namespace kat {
 
 namespace {
 
@@ -44,9 +44,9 @@ const MessageVectorKind longMessages = {
     longMessageBytes,
 };
 
-int genMessageVectors(const MessageVectorKind& kind, int digestBits, const KatOptions& options) {
+KatResult genMessageVectors(const MessageVectorKind& kind, int digestBits, const KatOptions& options) {
     GeneratorRun run(kind.texts, digestBits, options);
-    if (const int code = run.start(); code != katSuccess) {
+    if (const KatResult code = run.start(); code != katSuccess) {
         return code;
     }
     std::FILE* in = run.templateStream();
@@ -75,7 +75,7 @@ int genMessageVectors(const MessageVectorKind& kind, int digestBits, const KatOp
         // A refused digest length leaves no digest; zeros then stand in
         // for it rather than the previous vector's.
         std::memset(digest, 0, sizeof digest);
-        Hash(digestBits, message, static_cast<DataLength>(bitLength), digest);
+        curvehash::Hash(digestBits, message, static_cast<curvehash::DataLength>(bitLength), digest);
         std::fprintf(out, kind.lengthLine, bitLength);
         writeHexLine(out, "Msg = ", message, byteCount);
         writeHexLine(out, "MD = ", digest, digestBytes);
@@ -87,12 +87,12 @@ int genMessageVectors(const MessageVectorKind& kind, int digestBits, const KatOp
 
 }  // namespace
 
-int genShortMsg(int digestBits, const KatOptions& options) {
+KatResult genShortMsg(int digestBits, const KatOptions& options) {
     return genMessageVectors(shortMessages, digestBits, options);
 }
 
-int genLongMsg(int digestBits, const KatOptions& options) {
+KatResult genLongMsg(int digestBits, const KatOptions& options) {
     return genMessageVectors(longMessages, digestBits, options);
 }
 
-}  // namespace curvehash
+}  // namespace kat

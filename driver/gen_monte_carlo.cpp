@@ -9,7 +9,7 @@
 #include "driver/kat_text.h"
 #include "hash/curvehash.h"
 
-namespace curvehash {
+namespace kat {
 
 namespace {
 
@@ -23,9 +23,9 @@ const GeneratorTexts monteCarloTexts = {
 
 }  // namespace
 
-int genMonteCarlo(int digestBits, const KatOptions& options) {
+KatResult genMonteCarlo(int digestBits, const KatOptions& options) {
     GeneratorRun run(monteCarloTexts, digestBits, options);
-    if (const int code = run.start(); code != katSuccess) {
+    if (const KatResult code = run.start(); code != katSuccess) {
         return code;
     }
     std::FILE* in = run.templateStream();
@@ -55,7 +55,7 @@ int genMonteCarlo(int digestBits, const KatOptions& options) {
     for (int j = 0; j < outer; ++j) {
         for (int i = 0; i < inner; ++i) {
             run.progress().update(static_cast<std::uint64_t>(j) * static_cast<std::uint64_t>(inner) + static_cast<std::uint64_t>(i), total);
-            Hash(digestBits, message, 8 * chainBytes, seed);
+            curvehash::Hash(digestBits, message, 8 * chainBytes, seed);
             // Next message: the digest, then the old message without its
             // last digestBytes bytes.
             std::memmove(message + digestBytes, message, keptBytes);
@@ -70,4 +70,4 @@ int genMonteCarlo(int digestBits, const KatOptions& options) {
     return run.finish();
 }
 
-}  // namespace curvehash
+}  // namespace kat

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace curvehash {
+namespace kat {
 
 // Holds a template or result stream for the time of one generator call.
 // An owned stream is closed when the holder goes; a borrowed one (a test or
@@ -54,4 +54,4 @@ private:
     Use use_ = Use::read;
 };
 
-}  // namespace curvehash
+}  // namespace kat

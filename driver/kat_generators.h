@@ -4,7 +4,7 @@
 // "ExtremelyLongMsgKAT.txt" or "MonteCarlo.txt") once from front to back,
 // writes one result file named from the digest length and the width tag
 // (e.g. "ShortMsgKAT_224.64.txt"), prints one line on the console and
-// returns a KatResult:
+// returns a KatResult (driver/kat_result.h):
 //   0  the result file was written completely ("finished ..." printed);
 //   1  the template cannot be opened, the result file cannot be created,
 //      or a write to it failed ("Couldn't write <name>");
@@ -25,17 +25,18 @@
 #pragma once
 
 #include "driver/kat_options.h"
+#include "driver/kat_result.h"
 
-namespace curvehash {
+namespace kat {
 
-int genShortMsg(int digestBits, const KatOptions& options = {});
-int genLongMsg(int digestBits, const KatOptions& options = {});
-int genExtremelyLongMsg(int digestBits, const KatOptions& options = {});
-int genMonteCarlo(int digestBits, const KatOptions& options = {});
+KatResult genShortMsg(int digestBits, const KatOptions& options = {});
+KatResult genLongMsg(int digestBits, const KatOptions& options = {});
+KatResult genExtremelyLongMsg(int digestBits, const KatOptions& options = {});
+KatResult genMonteCarlo(int digestBits, const KatOptions& options = {});
 
 // The whole run: for 224, 256 and 384 bits in turn the four generators
 // above, in that order, stopping at the first non-zero result, which it
 // returns; 0 when all twelve result files were written.
-int runKatGenerators(const KatOptions& options = {});
+KatResult runKatGenerators(const KatOptions& options = {});
 
-}  // namespace curvehash
+}  // namespace kat

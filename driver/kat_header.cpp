@@ -4,7 +4,7 @@
 
 #include "driver/kat_text.h"
 
-namespace curvehash {
+namespace kat {
 
 namespace {
 
@@ -50,4 +50,4 @@ HeaderCopy copyHeader(std::FILE* templateStream, std::FILE* resultStream, const 
     return HeaderCopy::copied;
 }
 
-}  // namespace curvehash
+}  // namespace kat

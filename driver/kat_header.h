@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace curvehash {
+namespace kat {
 
 // Capacity of a header value, terminator included.
 inline constexpr int headerValueCapacity = 128;
@@ -23,4 +23,4 @@ enum class HeaderCopy {
 HeaderCopy copyHeader(std::FILE* templateStream, std::FILE* resultStream, const char* resultName,
                       bool blankLineAfter);
 
-}  // namespace curvehash
+}  // namespace kat

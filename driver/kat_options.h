@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-namespace curvehash {
+namespace kat {
 
 struct KatOptions {
     // Folder of the templates and result files; nullptr: the current one.
@@ -40,4 +40,4 @@ struct KatOptions {
     int monteCarloOuter = 100;
 };
 
-}  // namespace curvehash
+}  // namespace kat

@@ -5,9 +5,9 @@
 #include <cstdarg>
 
 #include "driver/kat_header.h"
-#include "field/word.h"
+#include "driver/width_tag.h"
 
-namespace curvehash {
+namespace kat {
 
 namespace {
 
@@ -45,7 +45,7 @@ GeneratorRun::GeneratorRun(const GeneratorTexts& texts, int digestBits, const Ka
       console_(options.console != nullptr ? options.console : stdout),
       progress_(options, texts.generator, digestBits) {}
 
-int GeneratorRun::start() {
+KatResult GeneratorRun::start() {
     if (options_.templateStream != nullptr) {
         template_.reset(options_.templateStream, false, KatFile::Use::read);
     } else {
@@ -80,7 +80,7 @@ int GeneratorRun::start() {
     return writesIntact() ? katSuccess : katFileError;
 }
 
-int GeneratorRun::fail(int code, const char* format, ...) {
+KatResult GeneratorRun::fail(KatResult code, const char* format, ...) {
     progress_.clear();
     va_list arguments;
     va_start(arguments, format);
@@ -99,7 +99,7 @@ bool GeneratorRun::writesIntact() {
     return false;
 }
 
-int GeneratorRun::finish() {
+KatResult GeneratorRun::finish() {
     template_.close();
     if (!result_.close()) {
         return fail(katFileError, "Couldn't write <%s>\n", resultName_);
@@ -107,4 +107,4 @@ int GeneratorRun::finish() {
     return fail(katSuccess, texts_.finished, digestBits_);
 }
 
-}  // namespace curvehash
+}  // namespace kat

@@ -7,18 +7,10 @@
 
 #include "driver/kat_file.h"
 #include "driver/kat_options.h"
+#include "driver/kat_result.h"
 #include "driver/progress.h"
 
-namespace curvehash {
-
-// Result codes of the generators and of the whole run.
-enum KatResult : int {
-    katSuccess = 0,
-    katFileError = 1,    // a file cannot be opened, or a write to the result file failed
-    katHeaderError = 2,  // a header line is missing
-    katDataError = 3,    // a data field is missing or unusable
-    katHashError = 4     // Init, Update or Final failed
-};
+namespace kat {
 
 // The texts that tell one generator from another.
 struct GeneratorTexts {
@@ -37,7 +29,7 @@ public:
 
     // Opens both streams and copies the header. Returns katSuccess, or the
     // result code after printing its message.
-    int start();
+    KatResult start();
 
     std::FILE* templateStream() const { return template_.get(); }
     std::FILE* resultStream() const { return result_.get(); }
@@ -49,7 +41,7 @@ public:
 
     // Prints a console message (clearing the progress line first) and
     // returns `code`.
-    int fail(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    KatResult fail(KatResult code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Checks the result stream after a complete unit of output. Returns
     // true while no write has failed; otherwise prints
@@ -60,7 +52,7 @@ public:
     // Closes both streams; on a lost write returns katFileError with its
     // message, otherwise prints the "finished" message and returns
     // katSuccess.
-    int finish();
+    KatResult finish();
 
 private:
     const GeneratorTexts& texts_;
@@ -76,4 +68,4 @@ private:
     char resultName_[48] = {};
 };
 
-}  // namespace curvehash
+}  // namespace kat

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-namespace curvehash {
+namespace kat {
 
 int seekMarker(std::FILE* stream, const char* marker) {
     char window[markerWindow + 1] = {};
@@ -163,4 +163,4 @@ std::size_t readWord(std::FILE* stream, char* word, std::size_t capacity) {
     return length;
 }
 
-}  // namespace curvehash
+}  // namespace kat

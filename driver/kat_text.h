@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace curvehash {
+namespace kat {
 
 // Longest marker prefix that seekMarker compares; longer markers match on
 // their first markerWindow characters.
@@ -45,4 +45,4 @@ bool readDecimal(std::FILE* stream, int* value);
 // which may exceed capacity (the excess is consumed and dropped).
 std::size_t readWord(std::FILE* stream, char* word, std::size_t capacity);
 
-}  // namespace curvehash
+}  // namespace kat

@@ -3,5 +3,5 @@
 #include "driver/kat_generators.h"
 
 int main() {
-    return curvehash::runKatGenerators();
+    return kat::runKatGenerators();
 }

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace curvehash {
+namespace kat {
 
 namespace {
 
@@ -51,4 +51,4 @@ void Progress::clear() {
     }
 }
 
-}  // namespace curvehash
+}  // namespace kat

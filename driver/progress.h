@@ -7,7 +7,7 @@
 
 #include "driver/kat_options.h"
 
-namespace curvehash {
+namespace kat {
 
 // Draws "<generator> <digest bits>: <percent>%" on the progress stream of
 // the options, with a carriage return in front so that each drawing
@@ -47,4 +47,4 @@ private:
     int drawnPercent_ = -1;
 };
 
-}  // namespace curvehash
+}  // namespace kat

@@ -1,19 +1,19 @@
 #include "driver/kat_generators.h"
 
-namespace curvehash {
+namespace kat {
 
-int runKatGenerators(const KatOptions& options) {
-    using Generator = int (*)(int, const KatOptions&);
+KatResult runKatGenerators(const KatOptions& options) {
+    using Generator = KatResult (*)(int, const KatOptions&);
     static constexpr int digestLengths[] = {224, 256, 384};
     static constexpr Generator generators[] = {genShortMsg, genLongMsg, genExtremelyLongMsg, genMonteCarlo};
     for (const int digestBits : digestLengths) {
         for (const Generator generator : generators) {
-            if (const int code = generator(digestBits, options); code != 0) {
+            if (const KatResult code = generator(digestBits, options); code != katSuccess) {
                 return code;
             }
         }
     }
-    return 0;
+    return katSuccess;
 }
 
-}  // namespace curvehash
+}  // namespace kat

@@ -38,7 +38,4 @@ inline constexpr std::size_t wordCount283 = (283 + wordBits - 1) / wordBits;
 inline constexpr std::size_t wordCount409 = (409 + wordBits - 1) / wordBits;
 inline constexpr std::size_t wordCount571 = (571 + wordBits - 1) / wordBits;
 
-// The width tag placed in every result-file name.
-inline constexpr const char* widthTag = wordBits == 64 ? "64." : "32.";
-
 }  // namespace curvehash

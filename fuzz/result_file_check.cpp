@@ -7,7 +7,7 @@
 
 #include "hash/curvehash.h"
 
-namespace curvehash::fuzz {
+namespace kat::fuzz {
 
 namespace {
 
@@ -78,7 +78,7 @@ std::string expectedDigestLine(int digestBits, const Bytes& message, DataLength 
     std::unique_ptr<unsigned char[]> copy(new unsigned char[message.size()]);
     if (!message.empty()) std::memcpy(copy.get(), message.data(), message.size());
     unsigned char digest[64] = {};
-    if (Hash(digestBits, copy.get(), bits, digest) != SUCCESS) std::memset(digest, 0, sizeof digest);
+    if (curvehash::Hash(digestBits, copy.get(), bits, digest) != curvehash::SUCCESS) std::memset(digest, 0, sizeof digest);
     return "MD = " + toHex(digest, shown);
 }
 
@@ -155,14 +155,14 @@ std::string checkExtremelyLong(const ResultExpectation& expected, Lines& lines) 
     const std::string shownText = expected.text.substr(0, std::min(expected.text.find('\0'), expected.text.size()));
     if (lines.take() != "Text = " + shownText) return at(lines, "text line");
 
-    HashState state;
+    curvehash::HashState state;
     unsigned char digest[64] = {};
     std::unique_ptr<unsigned char[]> text(new unsigned char[64]);
     std::memcpy(text.get(), expected.text.data(), 64);
-    if (Init(&state, expected.digestBits) != SUCCESS) return "a vector although Init refuses";
+    if (curvehash::Init(&state, expected.digestBits) != curvehash::SUCCESS) return "a vector although Init refuses";
     for (int i = 0; i < expected.repeat; ++i)
-        if (Update(&state, text.get(), 512) != SUCCESS) return "a vector although Update fails";
-    if (Final(&state, digest) != SUCCESS) return "a vector although Final fails";
+        if (curvehash::Update(&state, text.get(), 512) != curvehash::SUCCESS) return "a vector although Update fails";
+    if (curvehash::Final(&state, digest) != curvehash::SUCCESS) return "a vector although Final fails";
     if (lines.take() != "MD = " + toHex(digest, shownDigestBytes(expected.digestBits, 64)))
         return at(lines, "digest line is not the digest of the repeated text");
     return {};
@@ -186,7 +186,7 @@ std::string checkMonteCarlo(const ResultExpectation& expected, Lines& lines) {
     for (int j = 0; j < expected.outer; ++j) {
         for (int i = 0; i < expected.inner; ++i) {
             std::memcpy(copy.get(), message.data(), 128);
-            Hash(expected.digestBits, copy.get(), 1024, seed.data());
+            curvehash::Hash(expected.digestBits, copy.get(), 1024, seed.data());
             std::memmove(message.data() + d, message.data(), 128 - d);
             std::memcpy(message.data(), seed.data(), d);
         }
@@ -245,4 +245,4 @@ std::string checkResultFile(const ResultExpectation& expected, std::string_view 
     return "unknown kind";
 }
 
-}  // namespace curvehash::fuzz
+}  // namespace kat::fuzz

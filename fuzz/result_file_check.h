@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace curvehash::fuzz {
+namespace kat::fuzz {
 
 enum class ResultKind { shortMessages, longMessages, extremelyLong, monteCarlo };
 
@@ -56,4 +56,4 @@ struct ResultExpectation {
 // or the seed and the chain's digests.
 std::string checkResultFile(const ResultExpectation& expected, std::string_view result);
 
-}  // namespace curvehash::fuzz
+}  // namespace kat::fuzz

@@ -23,20 +23,20 @@
 #include <vector>
 
 #include "driver/kat_generators.h"
-#include "field/word.h"
+#include "driver/width_tag.h"
 #include "fuzz/result_file_check.h"
 #include "fuzz/template_model.h"
 
 namespace {
 
-using curvehash::KatOptions;
-using curvehash::fuzz::ModelOutcome;
-using curvehash::fuzz::ResultExpectation;
-using curvehash::fuzz::ResultKind;
-using curvehash::fuzz::TemplateModel;
+using kat::KatOptions;
+using kat::fuzz::ModelOutcome;
+using kat::fuzz::ResultExpectation;
+using kat::fuzz::ResultKind;
+using kat::fuzz::TemplateModel;
 
 struct GeneratorUnderTest {
-    int (*run)(int, const KatOptions&);
+    kat::KatResult (*run)(int, const KatOptions&);
     ResultKind kind;
     const char* resultPattern;
     const char* finished;  // "%d" stands for the digest length
@@ -47,26 +47,26 @@ struct GeneratorUnderTest {
 
 #if defined(CURVEHASH_FUZZ_SHORT_MSG)
 const GeneratorUnderTest generator = {
-    curvehash::genShortMsg, ResultKind::shortMessages, "ShortMsgKAT_%d.%stxt",
+    kat::genShortMsg, ResultKind::shortMessages, "ShortMsgKAT_%d.%stxt",
     "finished ShortMsgKAT for <%d>\n", "genShortMsg: Couldn't read Algorithm Name\n",
     "genShortMsg: Couldn't read Principal Submitter\n",
     {"ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n", "ERROR: unable to read 'Msg' from <ShortMsgKAT.txt>\n"}};
 #elif defined(CURVEHASH_FUZZ_LONG_MSG)
 const GeneratorUnderTest generator = {
-    curvehash::genLongMsg, ResultKind::longMessages, "LongMsgKAT_%d.%stxt",
+    kat::genLongMsg, ResultKind::longMessages, "LongMsgKAT_%d.%stxt",
     "finished LongMsgKAT for <%d>\n", "genLongMsg: Couldn't read Algorithm Name\n",
     "genLongMsg: Couldn't read Principal Submitter\n",
     {"ERROR: unable to read 'Len' from <LongMsgKAT.txt>\n", "ERROR: unable to read 'Msg' from <LongMsgKAT.txt>\n"}};
 #elif defined(CURVEHASH_FUZZ_EXTREMELY_LONG_MSG)
 const GeneratorUnderTest generator = {
-    curvehash::genExtremelyLongMsg, ResultKind::extremelyLong, "ExtremelyLongMsgKAT_%d.%stxt",
+    kat::genExtremelyLongMsg, ResultKind::extremelyLong, "ExtremelyLongMsgKAT_%d.%stxt",
     "finished ExtremelyLongMsgKAT for <%d>\n", "genExtremelyLongMsg: Couldn't read Algorithm Name\n",
     "genExtremelyLongMsg: Couldn't read Principal Submitter\n",
     {"ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n",
      "ERROR: unable to read 'Text' from <ExtremelyLongMsgKAT.txt>\n"}};
 #elif defined(CURVEHASH_FUZZ_MONTE_CARLO)
 const GeneratorUnderTest generator = {
-    curvehash::genMonteCarlo, ResultKind::monteCarlo, "MonteCarlo_%d.%stxt",
+    kat::genMonteCarlo, ResultKind::monteCarlo, "MonteCarlo_%d.%stxt",
     "finished MonteCarloKAT for <%d>\n", "genMonteCarlo: Couldn't read Algorithm Name\n",
     "genMonteCarlo: Couldn't read Principal Submitter\n",
     {"ERROR: unable to read 'Seed' from <MonteCarlo.txt>\n", nullptr}};
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> templateBytes(data + 1, data + size);
     const std::string_view templateText(templateBytes.data(), templateBytes.size());
 
-    const TemplateModel model = curvehash::fuzz::readTemplate(generator.kind, templateText);
+    const TemplateModel model = kat::fuzz::readTemplate(generator.kind, templateText);
     if (generator.kind == ResultKind::extremelyLong && model.outcome == ModelOutcome::complete &&
         model.repeat > repeatLimit)
         return -1;
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected.kind = generator.kind;
     expected.digestBits = digestBits;
     char resultName[64];
-    std::snprintf(resultName, sizeof resultName, generator.resultPattern, digestBits, curvehash::widthTag);
+    std::snprintf(resultName, sizeof resultName, generator.resultPattern, digestBits, kat::widthTag);
     expected.resultName = resultName;
     expected.header = model.header;
     expected.vectors = model.vectors;
@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (!progressText.empty() && (progressText.front() != '\r' || progressText.back() != '\r')))
         fault("progress line not drawn over itself or not cleared", digestBits, code, consoleText, progressText);
 
-    if (const std::string problem = curvehash::fuzz::checkResultFile(expected, resultText); !problem.empty())
+    if (const std::string problem = kat::fuzz::checkResultFile(expected, resultText); !problem.empty())
         fault("result file: " + problem, digestBits, code, consoleText, resultText);
     return 0;
 }

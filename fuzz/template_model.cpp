@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace curvehash::fuzz {
+namespace kat::fuzz {
 
 namespace {
 
@@ -145,4 +145,4 @@ TemplateModel readTemplate(ResultKind kind, std::string_view templateText) {
     return model;
 }
 
-}  // namespace curvehash::fuzz
+}  // namespace kat::fuzz

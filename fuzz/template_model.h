@@ -17,7 +17,7 @@
 
 #include "fuzz/result_file_check.h"
 
-namespace curvehash::fuzz {
+namespace kat::fuzz {
 
 enum class ModelOutcome {
     complete,        // the generator reads everything it needs
@@ -41,4 +41,4 @@ struct TemplateModel {
 
 TemplateModel readTemplate(ResultKind kind, std::string_view templateText);
 
-}  // namespace curvehash::fuzz
+}  // namespace kat::fuzz

@@ -20,7 +20,7 @@
 
 #include "hash/curvehash.h"
 
-namespace curvehash::test {
+namespace kat::test {
 
 namespace fs = std::filesystem;
 
@@ -110,7 +110,7 @@ inline std::vector<unsigned char> fromHex(std::string_view hex) {
 inline std::string hashHex(int digestBits, const std::vector<unsigned char>& message, std::uint64_t bitLength) {
     unsigned char digest[64] = {};
     const unsigned char zero = 0;
-    Hash(digestBits, message.empty() ? &zero : message.data(), bitLength, digest);
+    curvehash::Hash(digestBits, message.empty() ? &zero : message.data(), bitLength, digest);
     return toHex(digest, static_cast<std::size_t>(digestBits / 8));
 }
 
@@ -148,4 +148,4 @@ inline ProgramRun runProgram(const fs::path& program, const fs::path& folder) {
     return run;
 }
 
-}  // namespace curvehash::test
+}  // namespace kat::test

@@ -12,7 +12,7 @@
 
 #include "driver_test_support.h"
 
-namespace curvehash::test {
+namespace kat::test {
 
 inline const fs::path fixturesDir = DRIVER_FIXTURES_DIR;
 inline const char* const templateNames[] = {"ShortMsgKAT.txt", "LongMsgKAT.txt", "ExtremelyLongMsgKAT.txt",
@@ -126,7 +126,7 @@ inline std::string expectedMonteCarloFile(int digestBits, const char* tag, const
     unsigned char digest[64] = {};
     for (int j = 0; j < outer; ++j) {
         for (int i = 0; i < inner; ++i) {
-            Hash(digestBits, message.data(), 1024, digest);
+            curvehash::Hash(digestBits, message.data(), 1024, digest);
             std::vector<unsigned char> next(digest, digest + d);
             next.insert(next.end(), message.begin(), message.end() - static_cast<std::ptrdiff_t>(d));
             message = next;
@@ -136,4 +136,4 @@ inline std::string expectedMonteCarloFile(int digestBits, const char* tag, const
     return text;
 }
 
-}  // namespace curvehash::test
+}  // namespace kat::test

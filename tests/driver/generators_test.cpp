@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "driver/kat_generators.h"
-#include "field/word.h"
+#include "driver/width_tag.h"
 #include "fixture_expectations.h"
 
-namespace curvehash::test {
+namespace kat::test {
 namespace {
 
-using Generator = int (*)(int, const KatOptions&);
+using Generator = KatResult (*)(int, const KatOptions&);
 
 // One in-process generator call with the console captured.
 struct Call {
@@ -383,4 +383,4 @@ TEST(Progress, StaysSilentWhenTheStreamIsNoTerminal) {
 }
 
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace kat::test

@@ -6,7 +6,7 @@
 #include "driver/kat_header.h"
 #include "driver_test_support.h"
 
-namespace curvehash::test {
+namespace kat::test {
 namespace {
 
 TEST(CopyHeader, CopiesNameAndSubmitterLines) {
@@ -64,4 +64,4 @@ TEST(CopyHeader, CopiesNameAndSubmitterLines) {
 }
 
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace kat::test

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "field/word.h"
+#include "driver/width_tag.h"
 #include "fixture_expectations.h"
 
-namespace curvehash::test {
+namespace kat::test {
 namespace {
 
 const fs::path katTool = KATTOOL_PATH;
@@ -184,4 +184,4 @@ TEST(KatTool, BothWidthsWriteTheSameFiles) {
 #endif
 
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace kat::test

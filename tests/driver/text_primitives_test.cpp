@@ -9,7 +9,7 @@
 #include "driver/kat_text.h"
 #include "driver_test_support.h"
 
-namespace curvehash::test {
+namespace kat::test {
 namespace {
 
 TEST(SeekMarker, FindsFirstOccurrenceAndStopsBehindIt) {
@@ -199,4 +199,4 @@ TEST(ReadWord, ReadsUpToWhiteSpaceWithinCapacity) {
 }
 
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace kat::test

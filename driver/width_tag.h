@@ -1,0 +1,12 @@
+// The width tag of this build, placed in every result-file name
+// ("ShortMsgKAT_224.64.txt"): kattool64 and kattool32 write the same files
+// under different names.
+#pragma once
+
+#include "hash/curvehash.h"
+
+namespace kat {
+
+inline constexpr const char* widthTag = curvehash::wordBits == 64 ? "64." : "32.";
+
+}  // namespace kat
