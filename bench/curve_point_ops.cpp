@@ -1,9 +1,9 @@
-// The point operations of each curve, on both field paths, beside OpenSSL on
+// The point operations of each curve, on every field path, beside OpenSSL on
 // the same operands: pointAdd vs EC_POINT_add, pointDouble vs EC_POINT_dbl,
 // pointFromX vs EC_POINT_set_compressed_coordinates, fixedBaseMul vs
 // EC_POINT_mul with the generator. Names are <operation>/<curve>/<path>,
-// the path portable or fast (field/field_path.h; skipped where the build or
-// the processor has no fast path) or OpenSSL.
+// the path portable, clmul128 or clmul256 (field/field_path.h; skipped where
+// the build or the processor lacks it) or OpenSSL.
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
@@ -232,8 +232,8 @@ const int registered = [] {
     for (const Operation& op : operations) {
         for (int c = 0; c < 3; ++c) {
             const std::string prefix = std::string(op.name) + "/" + curveNames[c] + "/";
-            benchmark::RegisterBenchmark((prefix + "portable").c_str(), op.ours, c, FieldPath::portable);
-            benchmark::RegisterBenchmark((prefix + "fast").c_str(), op.ours, c, FieldPath::fast);
+            for (FieldPath path : allFieldPaths)
+                benchmark::RegisterBenchmark((prefix + fieldPathName(path)).c_str(), op.ours, c, path);
             benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, c);
         }
     }

@@ -1,11 +1,11 @@
-// Field operations on both paths beside OpenSSL's GF(2^m) functions on the
-// same operands.
+// Field operations on every field path beside OpenSSL's GF(2^m) functions
+// on the same operands.
 //
 // Each benchmark cycles through the same fixed set of random elements; the
 // OpenSSL side reuses one BN_CTX and preallocated BIGNUMs. Names are
-// <operation>/<field>/<path> with the path portable, fast (the
-// carry-less-multiply backend, skipped where the processor or the build has
-// none) or OpenSSL, so one run lists the three next to each other. The
+// <operation>/<field>/<path> with the path portable, clmul128 or clmul256
+// (each skipped where the processor or the build lacks it) or OpenSSL, so
+// one run lists them next to each other. The
 // public functions are called, switched to a path with useFieldPath, so the
 // numbers include the cost of the dispatch.
 #include <benchmark/benchmark.h>
@@ -28,7 +28,7 @@ namespace {
 constexpr std::size_t operandCount = 1024;
 
 struct Operands {
-    explicit Operands(const FieldCase& field) : field(field), poly(polyOf(field)) {
+    explicit Operands(const FieldCase& field) : field(field) {
         std::mt19937_64 rng(field.m);
         for (std::size_t i = 0; i < operandCount; ++i) {
             FieldElement value = randomElement(rng, field);
@@ -38,7 +38,6 @@ struct Operands {
         }
     }
     const FieldCase& field;
-    FieldElement poly;
     std::vector<FieldElement> elements;
     std::vector<Bignum> bignums;
 };
@@ -63,7 +62,7 @@ void benchMul(benchmark::State& state, std::size_t fieldIndex, FieldPath path) {
     FieldElement out{};
     std::size_t i = 0;
     for (auto _ : state) {
-        fieldMul(out.data(), ops.field.wordCount, ops.elements[i % operandCount].data(),
+        fieldMul(out.data(), ops.field.id, ops.elements[i % operandCount].data(),
                  ops.elements[(i + 1) % operandCount].data());
         benchmark::DoNotOptimize(out);
         ++i;
@@ -76,7 +75,7 @@ void benchSquare(benchmark::State& state, std::size_t fieldIndex, FieldPath path
     FieldElement out{};
     std::size_t i = 0;
     for (auto _ : state) {
-        fieldSquare(out.data(), ops.field.wordCount, ops.elements[i % operandCount].data());
+        fieldSquare(out.data(), ops.field.id, ops.elements[i % operandCount].data());
         benchmark::DoNotOptimize(out);
         ++i;
     }
@@ -88,7 +87,7 @@ void benchInvert(benchmark::State& state, std::size_t fieldIndex, FieldPath path
     FieldElement out{};
     std::size_t i = 0;
     for (auto _ : state) {
-        fieldInvert(out.data(), ops.field.wordCount, ops.elements[i % operandCount].data(), ops.poly.data());
+        fieldInvert(out.data(), ops.field.id, ops.elements[i % operandCount].data());
         benchmark::DoNotOptimize(out);
         ++i;
     }
@@ -102,18 +101,18 @@ void benchHalfTrace(benchmark::State& state, std::size_t fieldIndex, FieldPath p
     std::size_t i = 0;
     for (auto _ : state) {
         work = ops.elements[i % operandCount];  // halfTrace uses its input as working storage
-        halfTrace(out.data(), ops.field.wordCount, work.data());
+        halfTrace(out.data(), ops.field.id, work.data());
         benchmark::DoNotOptimize(out);
         ++i;
     }
 }
 
-// The same code on both paths: a few bits of the element.
+// The same code on every path: a few bits of the element.
 void benchTrace(benchmark::State& state, std::size_t fieldIndex) {
     const Operands& ops = operandsOf(fieldIndex);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fieldTrace(ops.field.wordCount, ops.elements[i % operandCount].data()));
+        benchmark::DoNotOptimize(fieldTrace(ops.field.id, ops.elements[i % operandCount].data()));
         ++i;
     }
 }
@@ -187,8 +186,8 @@ void registerAll() {
     for (const Operation& op : operations) {
         for (std::size_t f = 0; f < fieldCases.size(); ++f) {
             const std::string prefix = std::string(op.name) + "/" + fieldCases[f].name + "/";
-            benchmark::RegisterBenchmark((prefix + "portable").c_str(), op.ours, f, FieldPath::portable);
-            benchmark::RegisterBenchmark((prefix + "fast").c_str(), op.ours, f, FieldPath::fast);
+            for (FieldPath path : allFieldPaths)
+                benchmark::RegisterBenchmark((prefix + fieldPathName(path)).c_str(), op.ours, f, path);
             benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, f);
         }
     }

@@ -1,8 +1,8 @@
 // Hash throughput on a 1 MiB message for 224-, 384- and 512-bit digests, on
-// both field paths, beside the OpenSSL-composed reference on a smaller
-// message. Names are Hash/<digest bits>/<path>, the path fast, portable
-// (field/field_path.h) or OpenSSL; a table of the absorption rates and their
-// ratios follows the run.
+// every field path, beside the OpenSSL-composed reference on a smaller
+// message. Names are Hash/<digest bits>/<path>, the path portable, clmul128
+// or clmul256 (field/field_path.h; skipped where not available) or OpenSSL;
+// a table of the absorption rates and their ratios follows the run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,18 +58,14 @@ void referenceThroughput(benchmark::State& state, int digestBits) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * referenceMessageBytes));
 }
 
-const char* const pathNames[] = {"fast", "portable", "OpenSSL"};
-
 const int registered = [] {
     for (int digestBits : digestLengths) {
         const std::string prefix = "Hash/" + std::to_string(digestBits) + "/";
-        benchmark::RegisterBenchmark((prefix + pathNames[0]).c_str(), hashThroughput, digestBits,
-                                     curvehash::FieldPath::fast)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((prefix + pathNames[1]).c_str(), hashThroughput, digestBits,
-                                     curvehash::FieldPath::portable)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((prefix + pathNames[2]).c_str(), referenceThroughput, digestBits)
+        for (curvehash::FieldPath path : curvehash::allFieldPaths)
+            benchmark::RegisterBenchmark((prefix + curvehash::fieldPathName(path)).c_str(), hashThroughput,
+                                         digestBits, path)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), referenceThroughput, digestBits)
             ->Unit(benchmark::kMillisecond);
     }
     return 0;
@@ -106,15 +102,24 @@ int main(int argc, char** argv) {
 
     std::printf("\n%u-bit Words: hash on %zu KiB, OpenSSL reference on %zu KiB (MB/s = 10^6 bytes/s)\n",
                 curvehash::wordBits, hashMessageBytes >> 10, referenceMessageBytes >> 10);
-    std::printf("%-7s %10s %10s %10s %14s %18s %15s\n", "digest", "fast", "portable", "OpenSSL",
-                "fast/OpenSSL", "portable/OpenSSL", "fast/portable");
+    // One MB/s column per path and OpenSSL, then each path over OpenSSL.
+    std::vector<std::string> columns;
+    for (curvehash::FieldPath path : curvehash::allFieldPaths) columns.push_back(curvehash::fieldPathName(path));
+    columns.push_back("OpenSSL");
+    std::printf("%-7s", "digest");
+    for (const std::string& column : columns) std::printf(" %10s", column.c_str());
+    for (std::size_t p = 0; p + 1 < columns.size(); ++p)
+        std::printf(" %17s", (columns[p] + "/OpenSSL").c_str());
+    std::printf("\n");
+    auto ratio = [](double top, double bottom) { return bottom > 0.0 && top > 0.0 ? top / bottom : 0.0; };
     for (int digestBits : digestLengths) {
         const std::string prefix = "Hash/" + std::to_string(digestBits) + "/";
-        double rate[3];
-        for (int p = 0; p < 3; ++p) rate[p] = reporter.bytesPerSecond[prefix + pathNames[p]] / 1e6;
-        auto ratio = [](double top, double bottom) { return bottom > 0.0 && top > 0.0 ? top / bottom : 0.0; };
-        std::printf("%-7d %10.3f %10.3f %10.3f %14.2f %18.2f %15.2f\n", digestBits, rate[0], rate[1], rate[2],
-                    ratio(rate[0], rate[2]), ratio(rate[1], rate[2]), ratio(rate[0], rate[1]));
+        std::vector<double> rate;
+        for (const std::string& column : columns) rate.push_back(reporter.bytesPerSecond[prefix + column] / 1e6);
+        std::printf("%-7d", digestBits);
+        for (double r : rate) std::printf(" %10.3f", r);
+        for (std::size_t p = 0; p + 1 < rate.size(); ++p) std::printf(" %17.2f", ratio(rate[p], rate.back()));
+        std::printf("\n");
     }
     std::printf("(0 where a benchmark was filtered out, skipped or failed)\n");
     return 0;

@@ -7,6 +7,9 @@ function(curvehash_configure target)
   if(CURVEHASH_PORTABLE_ONLY)
     target_compile_definitions(${target} PUBLIC CURVEHASH_PORTABLE_ONLY=1)
   endif()
+  if(CURVEHASH_VERIFY)
+    target_compile_definitions(${target} PUBLIC CURVEHASH_VERIFY=1)
+  endif()
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:include/curvehash>)

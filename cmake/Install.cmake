@@ -10,7 +10,7 @@ set(curvehash_pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # The public header and those it includes, under their source-relative paths
 # (consumers add -I<prefix>/include/curvehash and write "hash/curvehash.h").
-foreach(header hash/curvehash.h curve/curve.h field/word.h)
+foreach(header hash/curvehash.h curve/curve.h field/field_id.h field/word.h)
   get_filename_component(header_dir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${curvehash_include_root}/${header_dir})
 endforeach()

@@ -7,6 +7,7 @@
 // is checked and nothing is allocated.
 #pragma once
 
+#include "field/field_id.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -22,7 +23,8 @@ static_assert(sizeof(Point) == 144, "a Point is 144 bytes in both builds");
 // The read-only record of one curve. Multi-Word integers are stored least
 // significant Word first in exactly wordCount Words.
 struct CurveParams {
-    Word wordCount;         // ceil(m / W)
+    FieldId field;          // the field of the coordinates
+    Word wordCount;         // ceil(m / W), fieldWordCount(field)
     Word a;                 // curve coefficient a (1), added into Word 0
     const Word* b;          // curve coefficient b
     const Word* order;      // order n of the generator (read by nothing)

@@ -6,10 +6,10 @@
 namespace curvehash {
 
 constinit const CurveParams curveB283{
-    wordCount283, 1, b283.data(), order283.data(), poly283.data(), baseTable283};
+    FieldId::b283, wordCount283, 1, b283.data(), order283.data(), poly283.data(), baseTable283};
 constinit const CurveParams curveB409{
-    wordCount409, 1, b409.data(), order409.data(), poly409.data(), baseTable409};
+    FieldId::b409, wordCount409, 1, b409.data(), order409.data(), poly409.data(), baseTable409};
 constinit const CurveParams curveB571{
-    wordCount571, 1, b571.data(), order571.data(), poly571.data(), baseTable571};
+    FieldId::b571, wordCount571, 1, b571.data(), order571.data(), poly571.data(), baseTable571};
 
 }  // namespace curvehash

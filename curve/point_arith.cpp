@@ -12,6 +12,7 @@ namespace curvehash {
 
 void pointDouble(Point* out, const Point* P, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
+    const FieldId f = curve->field;
     const Word* x = P->x.data();
     // The point at infinity and the finite point with x = 0 (its own
     // negative) both double to the point at infinity.
@@ -20,20 +21,21 @@ void pointDouble(Point* out, const Point* P, const CurveParams* curve) {
         return;
     }
     FieldElement t, s, x3;
-    fieldInvert(t.data(), k, x, curve->poly);
-    fieldMul(t.data(), k, t.data(), P->y.data());
+    fieldInvert(t.data(), f, x);
+    fieldMul(t.data(), f, t.data(), P->y.data());
     wordsXor(t.data(), t.data(), x, k);  // t = lambda = x + y / x
-    fieldSquare(s.data(), k, t.data());
+    fieldSquare(s.data(), f, t.data());
     t[0] ^= curve->a;  // t = lambda + a serves both coordinates
     wordsXor(x3.data(), s.data(), t.data(), k);
-    fieldSquare(s.data(), k, x);
-    fieldMul(t.data(), k, t.data(), x3.data());
+    fieldSquare(s.data(), f, x);
+    fieldMul(t.data(), f, t.data(), x3.data());
     wordsXor(out->y.data(), s.data(), t.data(), k);  // x^2 + (lambda + a) x3
     copyWords(out->x.data(), x3.data(), k);
 }
 
 void pointAdd(Point* out, const Point* P, const Point* Q, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
+    const FieldId f = curve->field;
     if (isInfinity(P, k)) {
         copyPoint(out, Q, k);
         return;
@@ -57,14 +59,14 @@ void pointAdd(Point* out, const Point* P, const Point* Q, const CurveParams* cur
     }
     FieldElement t, lambda, x3;
     wordsXor(t.data(), x1, x2, k);
-    fieldInvert(lambda.data(), k, t.data(), curve->poly);
+    fieldInvert(lambda.data(), f, t.data());
     wordsXor(t.data(), y1, y2, k);
-    fieldMul(lambda.data(), k, lambda.data(), t.data());  // (y1 + y2) / (x1 + x2)
-    fieldSquare(t.data(), k, lambda.data());
+    fieldMul(lambda.data(), f, lambda.data(), t.data());  // (y1 + y2) / (x1 + x2)
+    fieldSquare(t.data(), f, lambda.data());
     for (std::size_t i = 0; i < k; ++i) x3[i] = t[i] ^ lambda[i] ^ x1[i] ^ x2[i];
     x3[0] ^= curve->a;
     wordsXor(t.data(), x3.data(), x1, k);
-    fieldMul(t.data(), k, t.data(), lambda.data());
+    fieldMul(t.data(), f, t.data(), lambda.data());
     for (std::size_t i = 0; i < k; ++i) t[i] ^= x3[i] ^ y1[i];  // t = y3
     copyWords(out->x.data(), x3.data(), k);
     copyWords(out->y.data(), t.data(), k);

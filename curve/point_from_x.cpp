@@ -22,26 +22,27 @@ static_assert(choiceBit283 % wordBits == wordBits - 1 && choiceBit409 % wordBits
 
 int pointFromX(Point* P, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
+    const FieldId f = curve->field;
     std::size_t choiceWord;
-    switch (k) {
-        case wordCount283: choiceWord = choiceBit283 / wordBits; break;
-        case wordCount409: choiceWord = choiceBit409 / wordBits; break;
-        case wordCount571: choiceWord = choiceBit571 / wordBits; break;
+    switch (f) {
+        case FieldId::b283: choiceWord = choiceBit283 / wordBits; break;
+        case FieldId::b409: choiceWord = choiceBit409 / wordBits; break;
+        case FieldId::b571: choiceWord = choiceBit571 / wordBits; break;
         default: return -1;
     }
     const Word* x = P->x.data();
     FieldElement t, s;
-    fieldInvert(t.data(), k, x, curve->poly);  // 0 for x = 0
-    fieldSquare(s.data(), k, t.data());
-    fieldMul(s.data(), k, s.data(), curve->b);  // s = b / x^2
-    if (fieldTrace(k, s.data()) != 0) return -1;
+    fieldInvert(t.data(), f, x);  // 0 for x = 0
+    fieldSquare(s.data(), f, t.data());
+    fieldMul(s.data(), f, s.data(), curve->b);  // s = b / x^2
+    if (fieldTrace(f, s.data()) != 0) return -1;
 
     const Word choice = (x[choiceWord] & bitMask[wordBits - 1]) != 0 ? 1 : 0;
     wordsXor(s.data(), s.data(), x, k);
     s[0] ^= curve->a;  // s = x + a + b / x^2
-    halfTrace(t.data(), k, s.data());  // t = z; s is spent
+    halfTrace(t.data(), f, s.data());  // t = z; s is spent
     if ((t[0] & 1) != choice) t[0] ^= 1;
-    fieldMul(P->y.data(), k, t.data(), x);  // y = z x
+    fieldMul(P->y.data(), f, t.data(), x);  // y = z x
     return 0;
 }
 

@@ -1,74 +1,57 @@
-// The public multiply, square and invert, and the choice of the code behind
-// them and behind halfTrace.
+// The public multiply, square, invert and half-trace, and the table of
+// routines behind them, one entry per FieldPath.
 //
-// The choice is a table of function pointers (field_routines.h), made once
-// when the program starts: the carry-less-multiply backend where the build
-// carries it and the processor runs it (its 256-bit form where available),
-// the portable code otherwise. The table is constant-initialised to the
-// portable code, so a call that comes before the choice, from another static
-// initialiser, is served correctly too. In the hot path the choice costs one
-// load and an indirect call.
+// The entry in use is copied into activeFieldRoutines once when the program
+// starts: the widest carry-less path that the build carries and the
+// processor runs, the portable code otherwise. activeFieldRoutines is
+// constant-initialised to the portable code, so a call that comes before
+// the choice, from another static initialiser, is served correctly too. In
+// the hot path the choice costs one load and an indirect call.
 #include "field/field.h"
 #include "field/field_path.h"
 #include "field/field_portable.h"
 #include "field/field_routines.h"
+#include "field/verify.h"
 
 #include "field/clmul/clmul_config.h"
 
 #if CURVEHASH_HAVE_CLMUL
 #include "field/clmul/clmul_paths.h"
-#include "field/field_shape.h"
 #endif
 
 namespace curvehash {
 
 namespace {
 
-constexpr FieldRoutines portableRoutines{fieldMulPortable, fieldSquarePortable, fieldInvertPortable, nullptr};
+constexpr FieldRoutines portableRoutines{fieldMulPortable, fieldSquarePortable, fieldInvertPortable,
+                                         halfTracePortable};
 
+// Indexed by FieldPath. A path that this build does not carry has no
+// routines.
+constexpr FieldRoutines routinesByPath[fieldPathCount] = {
+    portableRoutines,
 #if CURVEHASH_HAVE_CLMUL
-
-template <class Field>
-bool isPolyOf(const Word* poly) {
-    Word diff = 0;
-    for (std::size_t i = 0; i < Field::k; ++i) diff |= poly[i] ^ Field::poly[i];
-    return diff == 0;
-}
-
-// The fast inversion knows only the three fields, each by its word count;
-// any other word count or polynomial goes to the portable inversion, which
-// works for all.
-bool fastInversionCovers(std::size_t wordCount, const Word* poly) {
-    switch (wordCount) {
-        case wordCount283: return isPolyOf<Field283>(poly);
-        case wordCount409: return isPolyOf<Field409>(poly);
-        case wordCount571: return isPolyOf<Field571>(poly);
-        default: return false;
-    }
-}
-
-template <void (*invertFast)(Word*, std::size_t, const Word*)>
-void invertFastWherePossible(Word* out, std::size_t wordCount, const Word* value, const Word* poly) {
-    if (fastInversionCovers(wordCount, poly)) {
-        invertFast(out, wordCount, value);
-    } else {
-        fieldInvertPortable(out, wordCount, value, poly);
-    }
-}
-
-constexpr FieldRoutines clmul128Routines{fieldMulClmul128, fieldSquareClmul128,
-                                         invertFastWherePossible<fieldInvertClmul128>, halfTraceClmul128};
-constexpr FieldRoutines clmul256Routines{fieldMulClmul256, fieldSquareClmul256,
-                                         invertFastWherePossible<fieldInvertClmul256>, halfTraceClmul256};
-
+    {fieldMulClmul128, fieldSquareClmul128, fieldInvertClmul128, halfTraceClmul128},
+    {fieldMulClmul256, fieldSquareClmul256, fieldInvertClmul256, halfTraceClmul256},
+#else
+    {},
+    {},
 #endif
+};
 
 FieldPath activePath = FieldPath::portable;
 bool pathChosen = false;
 
+FieldPath widestAvailablePath() {
+    FieldPath widest = FieldPath::portable;
+    for (FieldPath path : allFieldPaths)
+        if (fieldPathAvailable(path)) widest = path;
+    return widest;
+}
+
 // The start-up choice, unless a test or benchmark has chosen already.
 [[maybe_unused]] const bool startupChoice = [] {
-    if (!pathChosen) useFieldPath(fieldPathAvailable(FieldPath::fast) ? FieldPath::fast : FieldPath::portable);
+    if (!pathChosen) useFieldPath(widestAvailablePath());
     return true;
 }();
 
@@ -76,38 +59,75 @@ bool pathChosen = false;
 
 constinit FieldRoutines activeFieldRoutines = portableRoutines;
 
+const char* fieldPathName(FieldPath path) {
+    switch (path) {
+        case FieldPath::portable: return "portable";
+        case FieldPath::clmul128: return "clmul128";
+        case FieldPath::clmul256: return "clmul256";
+    }
+    return "unknown";
+}
+
 bool fieldPathAvailable(FieldPath path) {
-    if (path == FieldPath::portable) return true;
+    switch (path) {
+        case FieldPath::portable: return true;
 #if CURVEHASH_HAVE_CLMUL
-    return clmul128Available();
+        case FieldPath::clmul128: return clmul128Available();
+        case FieldPath::clmul256: return clmul256Available();
 #else
-    return false;
+        case FieldPath::clmul128:
+        case FieldPath::clmul256: return false;
 #endif
+    }
+    return false;
+}
+
+std::vector<FieldPath> availableFieldPaths() {
+    std::vector<FieldPath> paths;
+    for (FieldPath path : allFieldPaths)
+        if (fieldPathAvailable(path)) paths.push_back(path);
+    return paths;
+}
+
+const FieldRoutines* fieldRoutinesOf(FieldPath path) {
+    if (!fieldPathAvailable(path)) return nullptr;
+    return &routinesByPath[static_cast<std::size_t>(path)];
 }
 
 FieldPath currentFieldPath() { return activePath; }
 
 bool useFieldPath(FieldPath path) {
-    if (!fieldPathAvailable(path)) return false;
-    activeFieldRoutines = portableRoutines;
-#if CURVEHASH_HAVE_CLMUL
-    if (path == FieldPath::fast) activeFieldRoutines = clmul256Available() ? clmul256Routines : clmul128Routines;
-#endif
+    const FieldRoutines* routines = fieldRoutinesOf(path);
+    if (routines == nullptr) return false;
+    activeFieldRoutines = *routines;
     activePath = path;
     pathChosen = true;
     return true;
 }
 
-void fieldSquare(Word* out, std::size_t wordCount, const Word* value) {
-    activeFieldRoutines.square(out, wordCount, value);
+void fieldSquare(Word* out, FieldId field, const Word* value) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, value));
+    activeFieldRoutines.square(out, field, value);
 }
 
-void fieldMul(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand) {
-    activeFieldRoutines.mul(out, wordCount, multiplier, multiplicand);
+void fieldMul(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, multiplier));
+    CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, multiplicand));
+    activeFieldRoutines.mul(out, field, multiplier, multiplicand);
 }
 
-void fieldInvert(Word* out, std::size_t wordCount, const Word* value, const Word* poly) {
-    activeFieldRoutines.invert(out, wordCount, value, poly);
+void fieldInvert(Word* out, FieldId field, const Word* value) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, value));
+    activeFieldRoutines.invert(out, field, value);
+}
+
+void halfTrace(Word* out, FieldId field, Word* value) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, value));
+    activeFieldRoutines.halfTrace(out, field, value);
 }
 
 }  // namespace curvehash

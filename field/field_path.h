@@ -1,22 +1,40 @@
 // Which implementation serves fieldMul, fieldSquare, fieldInvert and
-// halfTrace: the portable code (field_portable.h) or the carry-less-multiply
-// backend (field/clmul/).
+// halfTrace: the portable code (field_portable.h) or one of the
+// carry-less-multiply paths (field/clmul/).
 //
 // The library makes the choice by itself, once, when the program starts: the
-// fast path wherever this build carries it and the processor can run it, the
-// portable path otherwise. Both give the same results. This header is for
-// the tests and benchmarks, which switch between the two to compare them in
-// one process; nothing in the library or the programs calls useFieldPath.
+// widest carry-less path that this build carries and the processor can run,
+// the portable path where there is none. Every path gives the same results.
+// The tests and benchmarks switch between them to compare them in one
+// process; nothing in the library or the programs calls useFieldPath.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
 
 namespace curvehash {
 
-enum class FieldPath { portable, fast };
+enum class FieldPath : unsigned char {
+    portable,  // plain C++, every build and processor
+    clmul128,  // PCLMULQDQ with SSSE3 and SSE4.1
+    clmul256,  // VPCLMULQDQ on 256-bit registers with AVX2
+};
 
-// Whether `path` can run here. The portable path always can; the fast one
-// needs a build without CURVEHASH_PORTABLE_ONLY for x86-64 and a processor
-// with PCLMULQDQ, SSSE3 and SSE4.1.
+inline constexpr std::size_t fieldPathCount = 3;
+inline constexpr std::array<FieldPath, fieldPathCount> allFieldPaths = {FieldPath::portable, FieldPath::clmul128,
+                                                                        FieldPath::clmul256};
+
+// "portable", "clmul128" or "clmul256".
+const char* fieldPathName(FieldPath path);
+
+// Whether `path` can run here. The portable path always can; the
+// carry-less ones need a build for x86-64 without CURVEHASH_PORTABLE_ONLY
+// and a processor (and, for clmul256, an operating system) that has them.
 bool fieldPathAvailable(FieldPath path);
+
+// The paths that can run here, in the order of allFieldPaths.
+std::vector<FieldPath> availableFieldPaths();
 
 // The path that serves the field operations now.
 FieldPath currentFieldPath();

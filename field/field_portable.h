@@ -2,22 +2,20 @@
 //
 // fieldMul, fieldSquare, fieldInvert and halfTrace (field/field.h) are the
 // entry points everyone calls; they forward to these plain C++
-// implementations or to the carry-less-multiply backend (field/field_path.h).
-// These stay callable by name so that the two can be compared. Same
+// implementations or to a carry-less-multiply path (field/field_path.h).
+// These stay callable by name so that the paths can be compared. Same
 // contracts as the public functions.
 #pragma once
 
-#include <cstddef>
-
+#include "field/field_id.h"
 #include "field/word.h"
 
 namespace curvehash {
 
-void fieldSquarePortable(Word* out, std::size_t wordCount, const Word* value);
-void fieldMulPortable(Word* out, std::size_t wordCount, const Word* multiplier,
-                      const Word* multiplicand);
-void fieldInvertPortable(Word* out, std::size_t wordCount, const Word* value, const Word* poly);
+void fieldSquarePortable(Word* out, FieldId field, const Word* value);
+void fieldMulPortable(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand);
+void fieldInvertPortable(Word* out, FieldId field, const Word* value);
 // In curvehash_field, with the half-trace tables (not in the core).
-void halfTracePortable(Word* out, std::size_t wordCount, Word* value);
+void halfTracePortable(Word* out, FieldId field, Word* value);
 
 }  // namespace curvehash

@@ -1,26 +1,28 @@
-// The table behind the public field operations, internal to the field
-// module: field_dispatch.cpp fills it and serves fieldMul, fieldSquare and
-// fieldInvert from it; half_trace.cpp serves halfTrace.
+// The table of routines behind the public field operations, one entry per
+// FieldPath. field_dispatch.cpp fills it and serves fieldMul, fieldSquare,
+// fieldInvert and halfTrace from the entry in use; tests and benchmarks
+// reach any one path through fieldRoutinesOf.
 #pragma once
 
-#include <cstddef>
-
+#include "field/field_id.h"
+#include "field/field_path.h"
 #include "field/word.h"
 
 namespace curvehash {
 
 struct FieldRoutines {
-    void (*mul)(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand);
-    void (*square)(Word* out, std::size_t wordCount, const Word* value);
-    void (*invert)(Word* out, std::size_t wordCount, const Word* value, const Word* poly);
-    // Null on the portable path, whose half-trace (with its tables) lives in
-    // half_trace.cpp, outside the core.
-    void (*halfTrace)(Word* out, std::size_t wordCount, const Word* value);
+    void (*mul)(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand);
+    void (*square)(Word* out, FieldId field, const Word* value);
+    void (*invert)(Word* out, FieldId field, const Word* value);
+    // `value` is working storage and may be changed, as for halfTrace.
+    void (*halfTrace)(Word* out, FieldId field, Word* value);
 };
 
+// The routines of `path`, or nullptr where the path is not available.
+const FieldRoutines* fieldRoutinesOf(FieldPath path);
+
 // The routines in use. Holds the portable ones from constant initialisation
-// on, before any code runs, and the fast ones once the start-up choice has
-// picked them.
+// on, before any code runs, and the start-up choice once it is made.
 extern FieldRoutines activeFieldRoutines;
 
 }  // namespace curvehash

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 
+#include "field/field_id.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -72,5 +73,16 @@ using Field571 = BinaryField<571, 10, 5, 2, 0>;
 static_assert(Field283::k == wordCount283 && Field409::k == wordCount409 &&
               Field571::k == wordCount571);
 static_assert(2 * Field571::k <= wideElementWords);
+
+// Calls visit(Shape{}) with the shape of `field`. Nothing is called for a
+// value outside FieldId's three names (the checking build stops before).
+template <class Visit>
+inline void visitFieldShape(FieldId field, Visit&& visit) {
+    switch (field) {
+        case FieldId::b283: visit(Field283{}); return;
+        case FieldId::b409: visit(Field409{}); return;
+        case FieldId::b571: visit(Field571{}); return;
+    }
+}
 
 }  // namespace curvehash

@@ -6,7 +6,6 @@
 // branches cost more than the masked work they would skip.
 #include "field/field.h"
 #include "field/field_portable.h"
-#include "field/field_routines.h"
 #include "field/field_shape.h"
 
 namespace curvehash {
@@ -47,21 +46,11 @@ static_assert(halfTraceRows283 == (Field283::m - 1) / 2 && halfTraceRows409 == (
 
 }  // namespace
 
-void halfTracePortable(Word* out, std::size_t wordCount, Word* value) {
-    switch (wordCount) {
-        case wordCount283: halfTraceIn<Field283>(out, value, halfTraceTable283); break;
-        case wordCount409: halfTraceIn<Field409>(out, value, halfTraceTable409); break;
-        default: halfTraceIn<Field571>(out, value, halfTraceTable571); break;
-    }
-}
-
-// The fast path's half-trace is a linear map applied from a table of its
-// own; it leaves `value` as it is.
-void halfTrace(Word* out, std::size_t wordCount, Word* value) {
-    if (activeFieldRoutines.halfTrace != nullptr) {
-        activeFieldRoutines.halfTrace(out, wordCount, value);
-    } else {
-        halfTracePortable(out, wordCount, value);
+void halfTracePortable(Word* out, FieldId field, Word* value) {
+    switch (field) {
+        case FieldId::b283: halfTraceIn<Field283>(out, value, halfTraceTable283); break;
+        case FieldId::b409: halfTraceIn<Field409>(out, value, halfTraceTable409); break;
+        case FieldId::b571: halfTraceIn<Field571>(out, value, halfTraceTable571); break;
     }
 }
 

@@ -8,8 +8,7 @@
 //
 // This is the most frequent expensive operation of the whole system, so the
 // pass is written for speed (each choice below was measured):
-// - the word count is a compile-time constant for the three fields; any
-//   other count runs the same code with a run-time count;
+// - the word count and the polynomial are compile-time constants;
 // - bit lengths are carried along instead of rescanned from the top Word;
 // - each shifted addition is one fused pass that reads v * x^j Word by Word
 //   as wordsShiftLeft would produce it, dropping the Words at and above k;
@@ -18,11 +17,11 @@
 //   shift q (nearly always 0, so the first test picks it).
 #include <bit>
 #include <cstddef>
-#include <type_traits>
 #include <utility>
 
 #include "field/field.h"
 #include "field/field_portable.h"
+#include "field/field_shape.h"
 
 namespace curvehash {
 namespace {
@@ -67,36 +66,24 @@ inline void addShiftedDispatch(Word* dst, const Word* src, unsigned shift, std::
     ((q == Q ? addShiftedFixed<K, Q>(dst, src, p) : void()), ...);
 }
 
-// dst <- dst + (src * x^shift) over Words q to k - 1.
-template <class Count>
-inline void addShiftedToTop(Word* dst, const Word* src, unsigned shift, Count wordCount) {
-    if constexpr (std::is_same_v<Count, std::size_t>) {
-        addShifted(dst, src, shift, wordCount - 1);
-    } else {
-        addShiftedDispatch<Count::value>(dst, src, shift, std::make_index_sequence<Count::value>{});
-    }
-}
-
-// `Count` is std::integral_constant for the three fields, std::size_t for
-// any other word count (at most fieldElementWords).
-template <class Count>
-inline void invertIn(Word* out, Count wordCount, const Word* value, const Word* poly) {
-    const std::size_t k = wordCount;
-    Word storage[4][fieldElementWords];
+template <class Field>
+inline void invertIn(Word* out, const Word* value) {
+    constexpr std::size_t k = Field::k;
+    Word storage[4][k];
     Word* u = storage[0];
     Word* v = storage[1];
     Word* g1 = storage[2];
     Word* g2 = storage[3];
     for (std::size_t i = 0; i < k; ++i) {
         u[i] = value[i];
-        v[i] = poly[i];
+        v[i] = Field::poly[i];
         g1[i] = 0;
         g2[i] = 0;
     }
     g1[0] = 1;
 
     int uBits = bitLengthFrom(u, k - 1);
-    int vBits = bitLengthFrom(v, k - 1);
+    int vBits = static_cast<int>(Field::m) + 1;
     // u = 1 exactly when its bit length is 1.
     while (uBits > 1) {
         int j = uBits - vBits;
@@ -109,12 +96,10 @@ inline void invertIn(Word* out, Count wordCount, const Word* value, const Word* 
         // The top Word of v * x^j is u's top Word; nothing of it lies above.
         const std::size_t uTop = static_cast<std::size_t>(uBits - 1) / wordBits;
         addShifted(u, v, static_cast<unsigned>(j), uTop);
-        addShiftedToTop(g1, g2, static_cast<unsigned>(j), wordCount);
+        addShiftedDispatch<k>(g1, g2, static_cast<unsigned>(j), std::make_index_sequence<k>{});
         uBits = bitLengthFrom(u, uTop);
     }
-    // Zero has no inverse and maps to zero. (With a reduced value and an
-    // irreducible poly u never becomes zero inside the loop; ending there
-    // too only keeps other inputs from looping for ever.)
+    // Zero has no inverse and maps to zero.
     if (uBits == 0) {
         for (std::size_t i = 0; i < k; ++i) out[i] = 0;
         return;
@@ -122,18 +107,10 @@ inline void invertIn(Word* out, Count wordCount, const Word* value, const Word* 
     for (std::size_t i = 0; i < k; ++i) out[i] = g1[i];
 }
 
-template <std::size_t K>
-using WordCount = std::integral_constant<std::size_t, K>;
-
 }  // namespace
 
-void fieldInvertPortable(Word* out, std::size_t wordCount, const Word* value, const Word* poly) {
-    switch (wordCount) {
-        case wordCount283: invertIn(out, WordCount<wordCount283>{}, value, poly); break;
-        case wordCount409: invertIn(out, WordCount<wordCount409>{}, value, poly); break;
-        case wordCount571: invertIn(out, WordCount<wordCount571>{}, value, poly); break;
-        default: invertIn(out, wordCount, value, poly); break;
-    }
+void fieldInvertPortable(Word* out, FieldId field, const Word* value) {
+    visitFieldShape(field, [&]<class Field>(Field) { invertIn<Field>(out, value); });
 }
 
 }  // namespace curvehash

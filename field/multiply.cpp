@@ -47,13 +47,8 @@ void mulIn(Word* out, const Word* multiplier, const Word* multiplicand) {
 
 }  // namespace
 
-void fieldMulPortable(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand) {
-    switch (wordCount) {
-        case wordCount283: mulIn<Field283>(out, multiplier, multiplicand); break;
-        case wordCount409: mulIn<Field409>(out, multiplier, multiplicand); break;
-        case wordCount571: mulIn<Field571>(out, multiplier, multiplicand); break;
-        default: break;  // not a field of this build: out stays unwritten
-    }
+void fieldMulPortable(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand) {
+    visitFieldShape(field, [&]<class Field>(Field) { mulIn<Field>(out, multiplier, multiplicand); });
 }
 
 }  // namespace curvehash

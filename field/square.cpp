@@ -28,13 +28,8 @@ void squareIn(Word* out, const Word* value) {
 
 }  // namespace
 
-void fieldSquarePortable(Word* out, std::size_t wordCount, const Word* value) {
-    switch (wordCount) {
-        case wordCount283: squareIn<Field283>(out, value); break;
-        case wordCount409: squareIn<Field409>(out, value); break;
-        case wordCount571: squareIn<Field571>(out, value); break;
-        default: break;  // not a field of this build: out stays unwritten
-    }
+void fieldSquarePortable(Word* out, FieldId field, const Word* value) {
+    visitFieldShape(field, [&]<class Field>(Field) { squareIn<Field>(out, value); });
 }
 
 }  // namespace curvehash

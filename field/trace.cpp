@@ -1,5 +1,6 @@
 // The trace: in polynomial basis it is the exclusive-or of a few fixed bits.
 #include "field/field.h"
+#include "field/verify.h"
 
 namespace curvehash {
 namespace {
@@ -10,13 +11,15 @@ int bitAt(const Word* value, unsigned position) {
 
 }  // namespace
 
-int fieldTrace(std::size_t wordCount, const Word* value) {
-    switch (wordCount) {
-        case wordCount283: return bitAt(value, 0) ^ bitAt(value, 271);
-        case wordCount409: return bitAt(value, 0);
-        case wordCount571: return bitAt(value, 0) ^ bitAt(value, 561) ^ bitAt(value, 569);
-        default: return 0;  // no field of this build; nothing is read
+int fieldTrace(FieldId field, const Word* value) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, value));
+    switch (field) {
+        case FieldId::b283: return bitAt(value, 0) ^ bitAt(value, 271);
+        case FieldId::b409: return bitAt(value, 0);
+        case FieldId::b571: return bitAt(value, 0) ^ bitAt(value, 561) ^ bitAt(value, 569);
     }
+    return 0;
 }
 
 }  // namespace curvehash

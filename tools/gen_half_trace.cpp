@@ -2,10 +2,11 @@
 //
 // Usage: gen_half_trace <output.cpp>. Row i of a field's table is
 // H(x^(2i+1)) = sum over j = 0..n of x^((2i+1) * 4^j), n = (m - 1) / 2,
-// computed with the field's own squaring.
+// computed with the field's own (portable) squaring.
 #include <cstdio>
 
 #include "field/field.h"
+#include "field/field_portable.h"
 #include "tools/generated_source.h"
 
 namespace {
@@ -16,6 +17,7 @@ using curvehash::wordBits;
 
 struct TableShape {
     const char* name;
+    curvehash::FieldId field;
     unsigned m;
     std::size_t wordCount;
     std::size_t rows;
@@ -31,8 +33,8 @@ bool writeTable(std::FILE* file, const TableShape& shape) {
         term[exponent / wordBits] = Word{1} << (exponent % wordBits);
         FieldElement sum = term;
         for (std::size_t j = 0; j < n; ++j) {  // sum += term^4, n times
-            curvehash::fieldSquare(term.data(), shape.wordCount, term.data());
-            curvehash::fieldSquare(term.data(), shape.wordCount, term.data());
+            curvehash::fieldSquarePortable(term.data(), shape.field, term.data());
+            curvehash::fieldSquarePortable(term.data(), shape.field, term.data());
             curvehash::wordsXor(sum.data(), sum.data(), term.data(), shape.wordCount);
         }
         std::fprintf(file, "   ");
@@ -50,9 +52,9 @@ bool writeTable(std::FILE* file, const TableShape& shape) {
 
 int main(int argc, char** argv) {
     const TableShape shapes[] = {
-        {"halfTraceTable283", 283, curvehash::wordCount283, curvehash::halfTraceRows283},
-        {"halfTraceTable409", 409, curvehash::wordCount409, curvehash::halfTraceRows409},
-        {"halfTraceTable571", 571, curvehash::wordCount571, curvehash::halfTraceRows571},
+        {"halfTraceTable283", curvehash::FieldId::b283, 283, curvehash::wordCount283, curvehash::halfTraceRows283},
+        {"halfTraceTable409", curvehash::FieldId::b409, 409, curvehash::wordCount409, curvehash::halfTraceRows409},
+        {"halfTraceTable571", curvehash::FieldId::b571, 571, curvehash::wordCount571, curvehash::halfTraceRows571},
     };
     return curvehash::tools::writeGeneratedSource(argc, argv, "tools/gen_half_trace.cpp", [&](std::FILE* file) {
         std::fprintf(file,

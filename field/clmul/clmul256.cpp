@@ -140,32 +140,32 @@ namespace {
 using clmul::Operation;
 using clmul::Path256;
 
-CURVEHASH_CLMUL_TARGET void mul256(Word* out, std::size_t wordCount, const Word* a, const Word* b) {
-    clmul::dispatchWords<Operation::multiply, Path256>(out, wordCount, a, b);
+CURVEHASH_CLMUL_TARGET void mul256(Word* out, FieldId field, const Word* a, const Word* b) {
+    clmul::dispatchWords<Operation::multiply, Path256>(out, field, a, b);
 }
-CURVEHASH_CLMUL_TARGET void square256(Word* out, std::size_t wordCount, const Word* a) {
-    clmul::dispatchWords<Operation::square, Path256>(out, wordCount, a, nullptr);
+CURVEHASH_CLMUL_TARGET void square256(Word* out, FieldId field, const Word* a) {
+    clmul::dispatchWords<Operation::square, Path256>(out, field, a, nullptr);
 }
-CURVEHASH_CLMUL_TARGET void invert256(Word* out, std::size_t wordCount, const Word* a) {
-    clmul::dispatchWords<Operation::invert, Path256>(out, wordCount, a, nullptr);
+CURVEHASH_CLMUL_TARGET void invert256(Word* out, FieldId field, const Word* a) {
+    clmul::dispatchWords<Operation::invert, Path256>(out, field, a, nullptr);
 }
-CURVEHASH_CLMUL_TARGET void halfTrace256(Word* out, std::size_t wordCount, const Word* a) {
-    clmul::dispatchWords<Operation::halfTrace, Path256>(out, wordCount, a, nullptr);
+CURVEHASH_CLMUL_TARGET void halfTrace256(Word* out, FieldId field, Word* a) {
+    clmul::dispatchWords<Operation::halfTrace, Path256>(out, field, a, nullptr);
 }
 
 }  // namespace
 
-void fieldMulClmul256(Word* out, std::size_t wordCount, const Word* multiplier, const Word* multiplicand) {
-    mul256(out, wordCount, multiplier, multiplicand);
+void fieldMulClmul256(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand) {
+    mul256(out, field, multiplier, multiplicand);
 }
-void fieldSquareClmul256(Word* out, std::size_t wordCount, const Word* value) {
-    square256(out, wordCount, value);
+void fieldSquareClmul256(Word* out, FieldId field, const Word* value) {
+    square256(out, field, value);
 }
-void fieldInvertClmul256(Word* out, std::size_t wordCount, const Word* value) {
-    invert256(out, wordCount, value);
+void fieldInvertClmul256(Word* out, FieldId field, const Word* value) {
+    invert256(out, field, value);
 }
-void halfTraceClmul256(Word* out, std::size_t wordCount, const Word* value) {
-    halfTrace256(out, wordCount, value);
+void halfTraceClmul256(Word* out, FieldId field, Word* value) {
+    halfTrace256(out, field, value);
 }
 
 }  // namespace curvehash

@@ -23,6 +23,7 @@
 #include "field/clmul/clmul_fields.h"
 #include "field/clmul/half_trace_chunk_tables.h"
 #include "field/clmul/multi_square_tables.h"
+#include "field/field_id.h"
 #include "field/word.h"
 
 #define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
@@ -479,16 +480,11 @@ CURVEHASH_CLMUL_INLINE void applyToWords(Word* out, const Word* a, const Word* b
 }
 
 template <Operation Op, class Path>
-CURVEHASH_CLMUL_INLINE void dispatchWords(Word* out, std::size_t wordCount, const Word* a, const Word* b) {
-    switch (wordCount) {
-        case wordCount283: applyToWords<Op, Path, LimbField283>(out, a, b); break;
-        case wordCount409: applyToWords<Op, Path, LimbField409>(out, a, b); break;
-        case wordCount571: applyToWords<Op, Path, LimbField571>(out, a, b); break;
-        default:
-            // Not a field of this build: out is left alone, except by the
-            // half-trace, which takes any other count for B-571.
-            if constexpr (Op == Operation::halfTrace) applyToWords<Op, Path, LimbField571>(out, a, b);
-            break;
+CURVEHASH_CLMUL_INLINE void dispatchWords(Word* out, FieldId field, const Word* a, const Word* b) {
+    switch (field) {
+        case FieldId::b283: applyToWords<Op, Path, LimbField283>(out, a, b); break;
+        case FieldId::b409: applyToWords<Op, Path, LimbField409>(out, a, b); break;
+        case FieldId::b571: applyToWords<Op, Path, LimbField571>(out, a, b); break;
     }
 }
 

@@ -79,9 +79,9 @@ TEST_P(PointFromXTest, ZeroXGivesThePointAtInfinity) {
     EXPECT_TRUE(isInfinity(P, k));
 }
 
-TEST_P(PointFromXTest, RefusesAWordCountOfNoCurve) {
+TEST_P(PointFromXTest, RefusesAFieldOfNoCurve) {
     CurveParams foreign = *curve;
-    foreign.wordCount = 3;
+    foreign.field = static_cast<FieldId>(3);
     Point P{};
     P.x[0] = 1;
     P.y[0] = 7;

@@ -1,6 +1,6 @@
 // Reduction, squaring, multiplication and inversion against OpenSSL, on the
 // edge values and on random elements of all three fields, through the
-// public functions on each path (portable and, where available, fast).
+// public functions on every field path this processor has.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -16,10 +16,10 @@ namespace {
 
 constexpr int randomElementCount = 150;
 
-class FieldArithmetic : public ::testing::TestWithParam<std::tuple<PathCase, FieldCase>> {
+class FieldArithmetic : public ::testing::TestWithParam<std::tuple<FieldPath, FieldCase>> {
 protected:
     void SetUp() override {
-        if (!path_.active()) GTEST_SKIP() << std::get<0>(GetParam()).name << " path not available";
+        if (!path_.active()) GTEST_SKIP() << fieldPathName(std::get<0>(GetParam())) << " path not available here";
     }
 
     // Edge values first, then random elements; all carry a canary above the
@@ -33,6 +33,7 @@ protected:
 
     const FieldCase& field() const { return std::get<1>(GetParam()); }
     std::size_t k() const { return field().wordCount; }
+    FieldId id() const { return field().id; }
 
     // `out` must hold `want` in its first k Words and the untouched canary above.
     void expectResult(const FieldElement& out, const FieldElement& want) const {
@@ -52,11 +53,10 @@ protected:
     }
 
     BnContext ctx = newBnContext();
-    FieldPathScope path_{std::get<0>(GetParam()).path};
+    FieldPathScope path_{std::get<0>(GetParam())};
 };
 
 TEST_P(FieldArithmetic, ReductionMatchesOpenSsl) {
-    void (*const reduce)(Word*, Word*) = field().m == 283 ? reduce283 : field().m == 409 ? reduce409 : reduce571;
     const unsigned highWord = (2 * field().m - 2) / wordBits;
     std::mt19937_64 rng(7 * field().m);
     // A double-length value of degree up to 2m - 2, then one whose only bits
@@ -73,7 +73,7 @@ TEST_P(FieldArithmetic, ReductionMatchesOpenSsl) {
             BN_GF2m_mod_arr(reduced.get(), value.get(), field().exponents.data());
 
             FieldElement out = freshOut(k());
-            reduce(out.data(), wide.data());
+            fieldReduce(out.data(), id(), wide.data());
             expectResult(out, fromBignum(reduced.get(), k()));
         }
     }
@@ -88,7 +88,7 @@ TEST_P(FieldArithmetic, MultiplyMatchesOpenSsl) {
         for (std::size_t b = 0; b < values.size(); ++b) {
             if (a >= edgeCount && b >= edgeCount && a + 1 != b && b + 1 != a) continue;
             FieldElement out = freshOut(k());
-            fieldMul(out.data(), k(), values[a].data(), values[b].data());
+            fieldMul(out.data(), id(), values[a].data(), values[b].data());
             SCOPED_TRACE(testing::Message() << "operands " << a << ", " << b);
             expectResult(out, referenceMul(field(), values[a].data(), values[b].data(), ctx.get()));
         }
@@ -99,22 +99,21 @@ TEST_P(FieldArithmetic, SquareMatchesOpenSslAndSelfProduct) {
     for (const FieldElement& value : operands()) {
         const FieldElement want = referenceSquare(field(), value.data(), ctx.get());
         FieldElement out = freshOut(k());
-        fieldSquare(out.data(), k(), value.data());
+        fieldSquare(out.data(), id(), value.data());
         expectResult(out, want);
 
         // One storage for both operands and the result.
         FieldElement shared = value;
-        fieldMul(shared.data(), k(), shared.data(), shared.data());
+        fieldMul(shared.data(), id(), shared.data(), shared.data());
         expectResult(shared, want);
     }
 }
 
 TEST_P(FieldArithmetic, InvertMatchesOpenSsl) {
-    const FieldElement poly = polyOf(field());
     for (const FieldElement& value : operands()) {
         const FieldElement want = referenceInvert(field(), value.data(), ctx.get());
         FieldElement out = freshOut(k());
-        fieldInvert(out.data(), k(), value.data(), poly.data());
+        fieldInvert(out.data(), id(), value.data());
         expectResult(out, want);
     }
 }
@@ -125,66 +124,42 @@ TEST_P(FieldArithmetic, InverseOfXIsFMinusOneOverX) {
     for (int e : field().exponents)
         if (e > 0) want[(e - 1) / wordBits] |= Word{1} << ((e - 1) % wordBits);
     const FieldElement x = monomial(field(), 1);
-    const FieldElement poly = polyOf(field());
     FieldElement out = freshOut(k());
-    fieldInvert(out.data(), k(), x.data(), poly.data());
+    fieldInvert(out.data(), id(), x.data());
     expectResult(out, want);
 }
 
 // out may be any input: the result is the same as with separate storage.
 TEST_P(FieldArithmetic, ResultMayOverwriteAnyOperand) {
     std::mt19937_64 rng(3 * field().m);
-    const FieldElement poly = polyOf(field());
     for (int round = 0; round < 20; ++round) {
         const FieldElement a = randomElement(rng, field());
         const FieldElement b = randomElement(rng, field());
         const FieldElement product = referenceMul(field(), a.data(), b.data(), ctx.get());
 
         FieldElement inMultiplier = a;
-        fieldMul(inMultiplier.data(), k(), inMultiplier.data(), b.data());
+        fieldMul(inMultiplier.data(), id(), inMultiplier.data(), b.data());
         expectResult(inMultiplier, product);
 
         FieldElement inMultiplicand = b;
-        fieldMul(inMultiplicand.data(), k(), a.data(), inMultiplicand.data());
+        fieldMul(inMultiplicand.data(), id(), a.data(), inMultiplicand.data());
         expectResult(inMultiplicand, product);
 
         FieldElement squared = a;
-        fieldSquare(squared.data(), k(), squared.data());
+        fieldSquare(squared.data(), id(), squared.data());
         expectResult(squared, referenceSquare(field(), a.data(), ctx.get()));
 
         FieldElement inverted = a;
-        fieldInvert(inverted.data(), k(), inverted.data(), poly.data());
+        fieldInvert(inverted.data(), id(), inverted.data());
         expectResult(inverted, referenceInvert(field(), a.data(), ctx.get()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, FieldArithmetic,
-                         ::testing::Combine(::testing::ValuesIn(pathCases), ::testing::ValuesIn(fieldCases)),
+                         ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
-
-// A word count that names no field of this build leaves out unwritten.
-TEST(FieldArithmeticWordCount, UnknownWordCountWritesNothing) {
-    const FieldCase& field = fieldCases[0];
-    std::mt19937_64 rng(11);
-    const FieldElement a = randomElement(rng, field);
-    const FieldElement b = randomElement(rng, field);
-    for (const PathCase& path : pathCases) {
-        FieldPathScope scope(path.path);
-        if (!scope.active()) continue;
-        for (const std::size_t wordCount : {std::size_t{0}, std::size_t{1}, wordCount283 - 1, wordCount283 + 1,
-                                            wordCount571 - 1}) {
-            SCOPED_TRACE(testing::Message() << path.name << " path, wordCount " << wordCount);
-            FieldElement out;
-            out.fill(canaryWord);
-            fieldMul(out.data(), wordCount, a.data(), b.data());
-            EXPECT_TRUE(canaryIntact(out.data(), 0, out.size()));
-            fieldSquare(out.data(), wordCount, a.data());
-            EXPECT_TRUE(canaryIntact(out.data(), 0, out.size()));
-        }
-    }
-}
 
 }  // namespace
 }  // namespace curvehash::test

@@ -46,25 +46,23 @@ TEST(FieldLayout, ElementBytesAreTheLittleEndianInteger) {
 TEST(FieldLayout, ChainOfOperationsGivesTheSameBytesAsOpenSsl) {
     if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian hosts only";
     BnContext ctx = newBnContext();
-    for (const PathCase& path : pathCases) {
-        FieldPathScope scope(path.path);
-        if (!scope.active()) continue;
+    for (const FieldPath path : availableFieldPaths()) {
+        FieldPathScope scope(path);
         std::mt19937_64 rng(13);
         for (const FieldCase& field : fieldCases) {
-            SCOPED_TRACE(testing::Message() << path.name << " path, " << field.name);
+            SCOPED_TRACE(testing::Message() << fieldPathName(path) << " path, " << field.name);
             const std::size_t k = field.wordCount;
             FieldElement value = randomElement(rng, field);
             fillAbove(value.data(), k, value.size(), 0);
             const FieldElement other = randomElement(rng, field);
-            const FieldElement poly = polyOf(field);
             Bignum want = toBignum(value.data(), k);
             const Bignum otherBn = toBignum(other.data(), k);
             for (int step = 0; step < 30; ++step) {
                 // value <- (value^2 * other)^-1 + value
                 FieldElement t{};
-                fieldSquare(t.data(), k, value.data());
-                fieldMul(t.data(), k, t.data(), other.data());
-                fieldInvert(t.data(), k, t.data(), poly.data());
+                fieldSquare(t.data(), field.id, value.data());
+                fieldMul(t.data(), field.id, t.data(), other.data());
+                fieldInvert(t.data(), field.id, t.data());
                 wordsXor(value.data(), value.data(), t.data(), k);
 
                 Bignum s = newBignum();

@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "field/field_path.h"
+#include "field/field_id.h"
 #include "field/word.h"
+#include "field_path_support.h"
 
 namespace curvehash::test {
 
@@ -38,47 +39,19 @@ inline BnContext newBnContext() { return BnContext(BN_CTX_new()); }
 // decreasing order, ending with -1, as OpenSSL's *_arr functions take them.
 struct FieldCase {
     const char* name;
+    FieldId id;
     unsigned m;
     std::size_t wordCount;
     std::array<int, 6> exponents;
 };
 
 inline const std::array<FieldCase, 3> fieldCases = {{
-    {"B283", 283, wordCount283, {283, 12, 7, 5, 0, -1}},
-    {"B409", 409, wordCount409, {409, 87, 0, -1, -1, -1}},
-    {"B571", 571, wordCount571, {571, 10, 5, 2, 0, -1}},
+    {"B283", FieldId::b283, 283, wordCount283, {283, 12, 7, 5, 0, -1}},
+    {"B409", FieldId::b409, 409, wordCount409, {409, 87, 0, -1, -1, -1}},
+    {"B571", FieldId::b571, 571, wordCount571, {571, 10, 5, 2, 0, -1}},
 }};
 
 inline std::ostream& operator<<(std::ostream& os, const FieldCase& field) { return os << field.name; }
-
-// The two implementations behind the public field operations.
-struct PathCase {
-    FieldPath path;
-    const char* name;
-};
-
-inline const std::array<PathCase, 2> pathCases = {{
-    {FieldPath::portable, "portable"},
-    {FieldPath::fast, "fast"},
-}};
-
-inline std::ostream& operator<<(std::ostream& os, const PathCase& p) { return os << p.name; }
-
-// Serves the field operations by one path while it lives, then goes back to
-// the path that served them before. active() is false (and nothing changed)
-// where the path is not available.
-class FieldPathScope {
-public:
-    explicit FieldPathScope(FieldPath path) : previous_(currentFieldPath()), active_(useFieldPath(path)) {}
-    ~FieldPathScope() { useFieldPath(previous_); }
-    FieldPathScope(const FieldPathScope&) = delete;
-    FieldPathScope& operator=(const FieldPathScope&) = delete;
-    bool active() const { return active_; }
-
-private:
-    FieldPath previous_;
-    bool active_;
-};
 
 // Fills the Words at and above an element's word count, so that a test can
 // see that they are neither read nor written.
@@ -168,7 +141,7 @@ inline std::vector<FieldElement> edgeElements(const FieldCase& field) {
     return {zero, monomial(field, 0), monomial(field, 1), monomial(field, field.m - 1), allOnes};
 }
 
-// f in the field's word count, as fieldInvert takes it.
+// f in the field's word count.
 inline FieldElement polyOf(const FieldCase& field) {
     FieldElement out{};
     for (int e : field.exponents) {

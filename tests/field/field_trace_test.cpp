@@ -23,7 +23,7 @@ protected:
 TEST_P(FieldTrace, TraceOfEveryMonomialMatchesDefinition) {
     for (unsigned i = 0; i < field().m; ++i) {
         const FieldElement value = monomial(field(), i);
-        EXPECT_EQ(fieldTrace(k(), value.data()), referenceTrace(field(), value.data(), ctx.get())) << "x^" << i;
+        EXPECT_EQ(fieldTrace(field().id, value.data()), referenceTrace(field(), value.data(), ctx.get())) << "x^" << i;
     }
 }
 
@@ -31,23 +31,23 @@ TEST_P(FieldTrace, TraceOfRandomElementsMatchesDefinition) {
     std::mt19937_64 rng(field().m + 1);
     for (int round = 0; round < 40; ++round) {
         const FieldElement value = randomElement(rng, field());
-        EXPECT_EQ(fieldTrace(k(), value.data()), referenceTrace(field(), value.data(), ctx.get()));
+        EXPECT_EQ(fieldTrace(field().id, value.data()), referenceTrace(field(), value.data(), ctx.get()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFields, FieldTrace, ::testing::ValuesIn(fieldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The half-trace on each path (portable and, where available, fast).
-class HalfTrace : public ::testing::TestWithParam<std::tuple<PathCase, FieldCase>> {
+// The half-trace on every field path.
+class HalfTrace : public ::testing::TestWithParam<std::tuple<FieldPath, FieldCase>> {
 protected:
     void SetUp() override {
-        if (!path_.active()) GTEST_SKIP() << std::get<0>(GetParam()).name << " path not available";
+        if (!path_.active()) GTEST_SKIP() << fieldPathName(std::get<0>(GetParam())) << " path not available here";
     }
     const FieldCase& field() const { return std::get<1>(GetParam()); }
     std::size_t k() const { return field().wordCount; }
     BnContext ctx = newBnContext();
-    FieldPathScope path_{std::get<0>(GetParam()).path};
+    FieldPathScope path_{std::get<0>(GetParam())};
 };
 
 // halfTrace gives H(value with bit 0 cleared), and so z^2 + z = value when
@@ -68,7 +68,7 @@ TEST_P(HalfTrace, SolvesTheQuadratic) {
         FieldElement z;
         z.fill(~canaryWord);
         fillAbove(z.data(), k(), z.size());
-        halfTrace(z.data(), k(), work.data());
+        halfTrace(z.data(), field().id, work.data());
         EXPECT_EQ(hexWords(z.data(), k()), hexWords(want.data(), k()));
         EXPECT_TRUE(canaryIntact(z.data(), k(), z.size()));
         EXPECT_TRUE(canaryIntact(work.data(), k(), work.size()));
@@ -79,21 +79,21 @@ TEST_P(HalfTrace, SolvesTheQuadratic) {
         BN_GF2m_mod_sqr_arr(check.get(), zBn.get(), field().exponents.data(), ctx.get());
         BN_GF2m_add(check.get(), check.get(), zBn.get());
         BN_GF2m_add(check.get(), check.get(), toBignum(value.data(), k()).get());
-        EXPECT_TRUE(BN_is_word(check.get(), static_cast<BN_ULONG>(fieldTrace(k(), value.data()))));
+        EXPECT_TRUE(BN_is_word(check.get(), static_cast<BN_ULONG>(fieldTrace(field().id, value.data()))));
 
         // Bit 0 is never read, and out may be the value itself.
         FieldElement flipped = value;
         flipped[0] ^= 1;
-        halfTrace(flipped.data(), k(), flipped.data());
+        halfTrace(flipped.data(), field().id, flipped.data());
         EXPECT_EQ(hexWords(flipped.data(), k()), hexWords(want.data(), k()));
         EXPECT_TRUE(canaryIntact(flipped.data(), k(), flipped.size()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, HalfTrace,
-                         ::testing::Combine(::testing::ValuesIn(pathCases), ::testing::ValuesIn(fieldCases)),
+                         ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
 }  // namespace

@@ -75,42 +75,5 @@ TEST(FieldWords, XorMayWriteIntoEitherOperand) {
     EXPECT_TRUE(canaryIntact(intoLeft.data(), k, intoLeft.size()));
 }
 
-// Inversion knows no field: any word count and any irreducible polynomial
-// that fits it, on either path (the fast inversion serves only the three
-// fields' own word counts and polynomials, and must leave the rest to the
-// portable one).
-TEST(FieldWords, InvertWorksForOtherWordCountsAndPolynomials) {
-    const FieldCase others[] = {
-        {"x163", 163, (163 + wordBits - 1) / wordBits, {163, 7, 6, 3, 0, -1}},
-        {"x127", 127, (127 + wordBits - 1) / wordBits, {127, 1, 0, -1, -1, -1}},
-        // B-283's polynomial with one Word more than it needs.
-        {"B283wide", 283, wordCount283 + 1, {283, 12, 7, 5, 0, -1}},
-        // A field's word count with another field's polynomial.
-        {"B283in409", 283, wordCount409, {283, 12, 7, 5, 0, -1}},
-        {"B409in571", 409, wordCount571, {409, 87, 0, -1, -1, -1}},
-        {"B233in283", 233, wordCount283, {233, 74, 0, -1, -1, -1}},
-    };
-    BnContext ctx = newBnContext();
-    std::mt19937_64 rng(9);
-    for (const PathCase& path : pathCases) {
-        FieldPathScope scope(path.path);
-        if (!scope.active()) continue;
-        for (const FieldCase& field : others) {
-            SCOPED_TRACE(testing::Message() << path.name << " path, " << field.name);
-            const FieldElement poly = polyOf(field);
-            for (int i = 0; i < 30; ++i) {
-                const FieldElement value = randomElement(rng, field);
-                FieldElement out;
-                out.fill(~canaryWord);
-                fillAbove(out.data(), field.wordCount, out.size());
-                fieldInvert(out.data(), field.wordCount, value.data(), poly.data());
-                const FieldElement want = referenceInvert(field, value.data(), ctx.get());
-                EXPECT_EQ(hexWords(out.data(), field.wordCount), hexWords(want.data(), field.wordCount));
-                EXPECT_TRUE(canaryIntact(out.data(), field.wordCount, out.size()));
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace curvehash::test

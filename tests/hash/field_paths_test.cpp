@@ -1,6 +1,6 @@
-// The whole hash on each field path (portable and, where the build and the
-// processor have it, carry-less multiply): both give the digests of the hash
-// composed from OpenSSL calls, and so of each other, for random messages of
+// The whole hash on every field path this build and processor have: each
+// gives the digests of the hash composed from OpenSSL calls, and so of the
+// others, for random messages of
 // every digest length and of lengths around the block boundaries.
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@ namespace curvehash::testing {
 namespace {
 
 using test::FieldPathScope;
-using test::PathCase;
-using test::pathCases;
 
 Bytes referenceDigest(int digestBits, const Bytes& message, std::uint64_t dataBits) {
     Bytes digest(digestBytesOf(digestBits));
@@ -41,11 +39,10 @@ TEST(FieldPaths, EveryPathGivesTheReferenceDigests) {
             const Bytes message = randomBytes(rng, bytesFor(dataBits));
             const Bytes want = referenceDigest(digestBits, message, dataBits);
             std::vector<Bytes> digests;
-            for (const PathCase& path : pathCases) {
-                FieldPathScope scope(path.path);
-                if (!scope.active()) continue;
+            for (const FieldPath path : availableFieldPaths()) {
+                FieldPathScope scope(path);
                 digests.push_back(oneShot(digestBits, message, dataBits));
-                EXPECT_EQ(digests.back(), want) << path.name << " path";
+                EXPECT_EQ(digests.back(), want) << fieldPathName(path) << " path";
             }
             for (const Bytes& digest : digests) EXPECT_EQ(digest, digests.front()) << "the paths disagree";
         }
@@ -53,10 +50,12 @@ TEST(FieldPaths, EveryPathGivesTheReferenceDigests) {
 }
 
 // The state carries nothing that belongs to one path: a message absorbed
-// partly on one and finished on the other gives the same digest.
+// partly on the widest path and finished on the portable one gives the same
+// digest.
 TEST(FieldPaths, PathMayChangeBetweenUpdates) {
-    FieldPathScope fast(FieldPath::fast);
-    if (!fast.active()) GTEST_SKIP() << "no fast path in this build or on this processor";
+    const FieldPath widest = availableFieldPaths().back();
+    if (widest == FieldPath::portable) GTEST_SKIP() << "only the portable path in this build or on this processor";
+    FieldPathScope first(widest);
     std::mt19937_64 rng(77);
     for (int digestBits : digestLengths) {
         SCOPED_TRACE(digestBits);

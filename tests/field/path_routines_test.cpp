@@ -1,14 +1,8 @@
-// The carry-less-multiply field operations against OpenSSL and against the
-// portable code, for each instruction-set path the processor has: the
-// backend's own entry points and the 128- and 256-bit paths by name.
-// Operands carry a canary above the word count, which must be neither read
-// nor written. Builds without the backend (CURVEHASH_PORTABLE_ONLY, other
-// architectures) have nothing to test here.
+// The routines of every field path, taken from the library's table, against
+// OpenSSL and against the portable code, on the edges of the representation
+// and of the reduction and on random operands. Operands carry a canary above
+// the word count, which must be neither read nor written.
 #include <gtest/gtest.h>
-
-#include "field/clmul/clmul_config.h"
-
-#if CURVEHASH_HAVE_CLMUL
 
 #include <algorithm>
 #include <memory>
@@ -16,28 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "field/clmul/clmul_paths.h"
-#include "field/clmul/field_fast.h"
 #include "field/field_portable.h"
+#include "field/field_routines.h"
 #include "field_test_support.h"
 
 namespace curvehash::test {
 namespace {
-
-struct FastPath {
-    const char* name;
-    bool (*available)();
-    void (*mul)(Word*, std::size_t, const Word*, const Word*);
-    void (*square)(Word*, std::size_t, const Word*);
-    void (*invert)(Word*, std::size_t, const Word*);
-    void (*halfTrace)(Word*, std::size_t, const Word*);
-};
-
-const FastPath fastPaths[] = {
-    {"Dispatch", fastFieldAvailable, fieldMulFast, fieldSquareFast, fieldInvertFast, halfTraceFast},
-    {"Clmul128", clmul128Available, fieldMulClmul128, fieldSquareClmul128, fieldInvertClmul128, halfTraceClmul128},
-    {"Clmul256", clmul256Available, fieldMulClmul256, fieldSquareClmul256, fieldInvertClmul256, halfTraceClmul256},
-};
 
 // The element whose bits lo .. hi - 1 are set (hi at most m).
 FieldElement bitRange(const FieldCase& field, unsigned lo, unsigned hi) {
@@ -57,18 +35,19 @@ std::vector<FieldElement> edgeOperands(const FieldCase& field) {
     return values;
 }
 
-class ClmulArithmetic : public ::testing::TestWithParam<std::tuple<int, int>> {
+class PathRoutines : public ::testing::TestWithParam<std::tuple<FieldPath, FieldCase>> {
 protected:
     void SetUp() override {
-        if (!path().available()) GTEST_SKIP() << path().name << " is not available on this processor";
+        if (routines_ == nullptr) GTEST_SKIP() << fieldPathName(std::get<0>(GetParam())) << " is not available here";
     }
 
-    const FastPath& path() const { return fastPaths[std::get<0>(GetParam())]; }
-    const FieldCase& field() const { return fieldCases[std::get<1>(GetParam())]; }
+    const FieldRoutines& path() const { return *routines_; }
+    const FieldCase& field() const { return std::get<1>(GetParam()); }
     std::size_t k() const { return field().wordCount; }
+    FieldId id() const { return field().id; }
 
     std::vector<FieldElement> randomOperands(int count) const {
-        std::mt19937_64 rng(field().m * 31 + std::get<0>(GetParam()));
+        std::mt19937_64 rng(field().m * 31 + static_cast<unsigned>(std::get<0>(GetParam())));
         std::vector<FieldElement> values;
         for (int i = 0; i < count; ++i) values.push_back(randomElement(rng, field()));
         return values;
@@ -88,34 +67,36 @@ protected:
 
     FieldElement mul(const FieldElement& a, const FieldElement& b) const {
         FieldElement out = freshOut(k());
-        path().mul(out.data(), k(), a.data(), b.data());
+        path().mul(out.data(), id(), a.data(), b.data());
         return out;
     }
     FieldElement square(const FieldElement& a) const {
         FieldElement out = freshOut(k());
-        path().square(out.data(), k(), a.data());
+        path().square(out.data(), id(), a.data());
         return out;
     }
     FieldElement invert(const FieldElement& a) const {
         FieldElement out = freshOut(k());
-        path().invert(out.data(), k(), a.data());
+        path().invert(out.data(), id(), a.data());
         return out;
     }
+    // The routines may use the input of the half-trace as working storage.
     FieldElement halfTrace(const FieldElement& a) const {
-        FieldElement out = freshOut(k());
-        path().halfTrace(out.data(), k(), a.data());
+        FieldElement work = a, out = freshOut(k());
+        path().halfTrace(out.data(), id(), work.data());
         return out;
     }
     FieldElement portableHalfTrace(const FieldElement& a) const {
         FieldElement work = a, out = freshOut(k());
-        halfTracePortable(out.data(), k(), work.data());
+        halfTracePortable(out.data(), id(), work.data());
         return out;
     }
 
     BnContext ctx = newBnContext();
+    const FieldRoutines* routines_ = fieldRoutinesOf(std::get<0>(GetParam()));
 };
 
-TEST_P(ClmulArithmetic, MultiplyMatchesOpenSsl) {
+TEST_P(PathRoutines, MultiplyMatchesOpenSsl) {
     const std::vector<FieldElement> edges = edgeOperands(field());
     for (std::size_t a = 0; a < edges.size(); ++a)
         for (std::size_t b = 0; b < edges.size(); ++b)
@@ -132,7 +113,7 @@ TEST_P(ClmulArithmetic, MultiplyMatchesOpenSsl) {
 // the high half of a product (positions m to 2m - 2) alone, so every fold
 // of the reduction is taken by itself, including the second rounds for the
 // bits that the first fold carries to m and beyond.
-TEST_P(ClmulArithmetic, EveryHighBitReducesAlone) {
+TEST_P(PathRoutines, EveryHighBitReducesAlone) {
     const unsigned m = field().m;
     const FieldElement top = monomial(field(), m - 1);
     for (unsigned s = 0; s < m; ++s) {
@@ -143,7 +124,7 @@ TEST_P(ClmulArithmetic, EveryHighBitReducesAlone) {
     }
 }
 
-TEST_P(ClmulArithmetic, SquareMatchesOpenSsl) {
+TEST_P(PathRoutines, SquareMatchesOpenSsl) {
     std::vector<FieldElement> values = edgeOperands(field());
     for (const FieldElement& value : randomOperands(300)) values.push_back(value);
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -153,7 +134,7 @@ TEST_P(ClmulArithmetic, SquareMatchesOpenSsl) {
 
 // Every table of the multi-squaring chain and every multiplication of it
 // takes part in each inversion; 0 maps to 0.
-TEST_P(ClmulArithmetic, InvertMatchesOpenSsl) {
+TEST_P(PathRoutines, InvertMatchesOpenSsl) {
     std::vector<FieldElement> values = edgeOperands(field());
     for (const FieldElement& value : randomOperands(60)) values.push_back(value);
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -165,7 +146,7 @@ TEST_P(ClmulArithmetic, InvertMatchesOpenSsl) {
 // portable half-trace (itself checked against the definition elsewhere)
 // serves for those, the definition for the edges and random values. Bit 0
 // is never read.
-TEST_P(ClmulArithmetic, HalfTraceMatchesDefinitionAndPortable) {
+TEST_P(PathRoutines, HalfTraceMatchesDefinitionAndPortable) {
     for (unsigned i = 0; i < field().m; ++i) {
         const FieldElement x = monomial(field(), i);
         expectResult(halfTrace(x), portableHalfTrace(x), "H(x^" + std::to_string(i) + ")");
@@ -181,23 +162,23 @@ TEST_P(ClmulArithmetic, HalfTraceMatchesDefinitionAndPortable) {
     }
 }
 
-TEST_P(ClmulArithmetic, OutputMayBeAnyInput) {
+TEST_P(PathRoutines, OutputMayBeAnyInput) {
     const std::vector<FieldElement> values = randomOperands(2);
     const FieldElement& a = values[0];
     const FieldElement& b = values[1];
 
     FieldElement inA = a, inB = b, both = a;
-    path().mul(inA.data(), k(), inA.data(), b.data());
-    path().mul(inB.data(), k(), a.data(), inB.data());
-    path().mul(both.data(), k(), both.data(), both.data());
+    path().mul(inA.data(), id(), inA.data(), b.data());
+    path().mul(inB.data(), id(), a.data(), inB.data());
+    path().mul(both.data(), id(), both.data(), both.data());
     expectResult(inA, mul(a, b), "product into the multiplier");
     expectResult(inB, mul(a, b), "product into the multiplicand");
     expectResult(both, square(a), "product of one storage with itself, into it");
 
     FieldElement squared = a, inverted = a, traced = a;
-    path().square(squared.data(), k(), squared.data());
-    path().invert(inverted.data(), k(), inverted.data());
-    path().halfTrace(traced.data(), k(), traced.data());
+    path().square(squared.data(), id(), squared.data());
+    path().invert(inverted.data(), id(), inverted.data());
+    path().halfTrace(traced.data(), id(), traced.data());
     expectResult(squared, square(a), "square in place");
     expectResult(inverted, invert(a), "inverse in place");
     expectResult(traced, halfTrace(a), "half-trace in place");
@@ -205,7 +186,7 @@ TEST_P(ClmulArithmetic, OutputMayBeAnyInput) {
 
 // Operands in storage of exactly wordCount Words: a read or write past it is
 // a heap overflow, which the sanitizer build reports.
-TEST_P(ClmulArithmetic, TouchesOnlyWordCountWords) {
+TEST_P(PathRoutines, TouchesOnlyWordCountWords) {
     const std::vector<FieldElement> values = randomOperands(2);
     auto a = std::make_unique<Word[]>(k());
     auto b = std::make_unique<Word[]>(k());
@@ -213,67 +194,36 @@ TEST_P(ClmulArithmetic, TouchesOnlyWordCountWords) {
     std::copy_n(values[0].data(), k(), a.get());
     std::copy_n(values[1].data(), k(), b.get());
 
-    path().mul(out.get(), k(), a.get(), b.get());
+    path().mul(out.get(), id(), a.get(), b.get());
     EXPECT_EQ(hexWords(out.get(), k()),
               hexWords(referenceMul(field(), values[0].data(), values[1].data(), ctx.get()).data(), k()));
-    path().square(out.get(), k(), a.get());
+    path().square(out.get(), id(), a.get());
     EXPECT_EQ(hexWords(out.get(), k()), hexWords(referenceSquare(field(), values[0].data(), ctx.get()).data(), k()));
-    path().invert(out.get(), k(), a.get());
+    path().invert(out.get(), id(), a.get());
     EXPECT_EQ(hexWords(out.get(), k()), hexWords(referenceInvert(field(), values[0].data(), ctx.get()).data(), k()));
-    path().halfTrace(out.get(), k(), a.get());
+    path().halfTrace(out.get(), id(), a.get());
     EXPECT_EQ(hexWords(out.get(), k()), hexWords(portableHalfTrace(values[0]).data(), k()));
 }
 
-TEST_P(ClmulArithmetic, MatchesPortableArithmetic) {
+TEST_P(PathRoutines, MatchesPortableArithmetic) {
     const std::vector<FieldElement> values = randomOperands(40);
-    const FieldElement poly = polyOf(field());
     for (std::size_t i = 0; i + 1 < values.size(); ++i) {
         FieldElement portable = freshOut(k());
-        fieldMulPortable(portable.data(), k(), values[i].data(), values[i + 1].data());
+        fieldMulPortable(portable.data(), id(), values[i].data(), values[i + 1].data());
         expectResult(mul(values[i], values[i + 1]), portable, "product " + std::to_string(i));
-        fieldSquarePortable(portable.data(), k(), values[i].data());
+        fieldSquarePortable(portable.data(), id(), values[i].data());
         expectResult(square(values[i]), portable, "square " + std::to_string(i));
-        fieldInvertPortable(portable.data(), k(), values[i].data(), poly.data());
+        fieldInvertPortable(portable.data(), id(), values[i].data());
         expectResult(invert(values[i]), portable, "inverse " + std::to_string(i));
         expectResult(halfTrace(values[i]), portableHalfTrace(values[i]), "half-trace " + std::to_string(i));
     }
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-    return std::string(fastPaths[std::get<0>(info.param)].name) + "_" + fieldCases[std::get<1>(info.param)].name;
-}
-
-INSTANTIATE_TEST_SUITE_P(PathsAndFields, ClmulArithmetic,
-                         ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 3)), paramName);
-
-// A word count that is none of this build's three leaves out alone, on
-// every path; the half-trace takes it for B-571, as the portable one does.
-TEST(ClmulWordCount, OtherCountsLeaveOutputUnwrittenOrMeanB571) {
-    if (!fastFieldAvailable()) GTEST_SKIP() << "no carry-less multiply on this processor";
-    FieldElement a, out;
-    a.fill(1);
-    std::mt19937_64 rng(5);
-    const FieldElement element571 = randomElement(rng, fieldCases[2]);
-    for (const FastPath& path : fastPaths) {
-        if (!path.available()) continue;
-        for (std::size_t count = 0; count <= fieldElementWords; ++count) {
-            if (count == wordCount283 || count == wordCount409 || count == wordCount571) continue;
-            out.fill(canaryWord);
-            path.mul(out.data(), count, a.data(), a.data());
-            path.square(out.data(), count, a.data());
-            path.invert(out.data(), count, a.data());
-            EXPECT_TRUE(canaryIntact(out.data(), 0, out.size())) << path.name << ", word count " << count;
-
-            FieldElement work = element571, want{};
-            halfTracePortable(want.data(), count, work.data());
-            path.halfTrace(out.data(), count, element571.data());
-            EXPECT_EQ(hexWords(out.data(), wordCount571), hexWords(want.data(), wordCount571))
-                << path.name << ", word count " << count;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(PathsAndFields, PathRoutines,
+                         ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
+                         [](const auto& info) {
+                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace curvehash::test
-
-#endif
