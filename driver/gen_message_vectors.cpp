@@ -62,8 +62,15 @@ KatResult genMessageVectors(const MessageVectorKind& kind, int digestBits, const
             return run.finish();
         }
         int bitLength = 0;
-        if (!readDecimal(in, &bitLength) || bitLength < 0 ||
-            (static_cast<long long>(bitLength) + 7) / 8 > kind.capacityBytes) {
+        if (!readDecimal(in, &bitLength)) {
+            return run.fail(katDataError, "%s", kind.badLength);
+        }
+        if (bitLength < 0) {
+            run.explain("Len = %d is negative", bitLength);
+            return run.fail(katDataError, "%s", kind.badLength);
+        }
+        if ((static_cast<long long>(bitLength) + 7) / 8 > kind.capacityBytes) {
+            run.explain("Len = %d exceeds the limit of %d bits", bitLength, 8 * kind.capacityBytes);
             return run.fail(katDataError, "%s", kind.badLength);
         }
         const int byteCount = static_cast<int>((static_cast<long long>(bitLength) + 7) / 8);

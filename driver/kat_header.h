@@ -1,6 +1,7 @@
 // The header copy with which every result file begins.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace kat {
@@ -19,8 +20,9 @@ enum class HeaderCopy {
 // value ends at its line end; a carriage return before the newline is
 // dropped, an empty value is written empty. `blankLineAfter` adds one blank
 // line behind the submitter line (all result files but the short-message
-// ones).
+// ones). A value too long for the buffer ends the copy like a missing
+// marker; its length is then stored in *overlongLength when given.
 HeaderCopy copyHeader(std::FILE* templateStream, std::FILE* resultStream, const char* resultName,
-                      bool blankLineAfter);
+                      bool blankLineAfter, std::size_t* overlongLength = nullptr);
 
 }  // namespace kat

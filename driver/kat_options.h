@@ -26,6 +26,10 @@ struct KatOptions {
     // Console messages; nullptr: standard output.
     std::FILE* console = nullptr;
 
+    // Reasons behind console messages ("kattool64: <file>: <reason>");
+    // nullptr: standard error.
+    std::FILE* reasons = nullptr;
+
     // Progress line; nullptr: none. By default standard error, drawn only
     // when the stream is a terminal and the generator has worked for more
     // than progressDelaySeconds, redrawn at most every

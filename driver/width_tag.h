@@ -9,4 +9,8 @@ namespace kat {
 
 inline constexpr const char* widthTag = curvehash::wordBits == 64 ? "64." : "32.";
 
+// The program of this build, naming itself in front of reasons on standard
+// error.
+inline constexpr const char* programName = curvehash::wordBits == 64 ? "kattool64" : "kattool32";
+
 }  // namespace kat

@@ -73,7 +73,7 @@ std::size_t shownDigestBytes(int digestBits, std::size_t capacity) {
 }
 
 // Hash over an exactly sized copy; zeros when the digest length is refused.
-std::string expectedDigestLine(int digestBits, const Bytes& message, DataLength bits) {
+std::string expectedDigestLine(int digestBits, const Bytes& message, curvehash::DataLength bits) {
     const std::size_t shown = shownDigestBytes(digestBits, 64);
     std::unique_ptr<unsigned char[]> copy(new unsigned char[message.size()]);
     if (!message.empty()) std::memcpy(copy.get(), message.data(), message.size());
@@ -133,7 +133,7 @@ std::string checkMessageVector(const ResultExpectation& expected, const MessageV
     if (!std::equal(message.begin(), message.end(), vector.bytes.begin(), vector.bytes.end(),
                     [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }))
         return at(lines, "message is not the template's");
-    if (lines.take() != expectedDigestLine(expected.digestBits, message, static_cast<DataLength>(bitLength)))
+    if (lines.take() != expectedDigestLine(expected.digestBits, message, static_cast<curvehash::DataLength>(bitLength)))
         return at(lines, "digest line is not the digest of the message shown");
     return {};
 }

@@ -171,15 +171,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // for the checks.
     std::vector<char> streamBytes = templateBytes;
     std::FILE* templateStream = fmemopen(streamBytes.data(), streamBytes.size(), "r");
-    MemoryOutput result, console, progress;
+    MemoryOutput result, console, progress, reasons;
     if (templateStream == nullptr || result.stream() == nullptr || console.stream() == nullptr ||
-        progress.stream() == nullptr)
+        progress.stream() == nullptr || reasons.stream() == nullptr)
         std::abort();
 
     KatOptions options;
     options.templateStream = templateStream;
     options.resultStream = result.stream();
     options.console = console.stream();
+    options.reasons = reasons.stream();
     // The progress line drawn at every change, into a stream of its own.
     options.progressStream = progress.stream();
     options.progressOnlyOnTerminal = false;
@@ -192,12 +193,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view resultText = result.close();
     const std::string_view consoleText = console.close();
     const std::string_view progressText = progress.close();
+    const std::string_view reasonsText = reasons.close();
     expected.code = code;
 
     const Verdict verdict = expectedVerdict(model.outcome, digestBits);
     if (code != verdict.code || consoleText != verdict.message)
         fault("expected result code " + std::to_string(verdict.code) + " and the message " + verdict.message,
               digestBits, code, consoleText, resultText);
+
+    // A reason only ever explains a failure, one line each, naming the
+    // program.
+    if (!reasonsText.empty() &&
+        (code == 0 || reasonsText.substr(0, std::string_view(kat::programName).size() + 2) !=
+                          std::string(kat::programName) + ": " ||
+         reasonsText.back() != '\n'))
+        fault("reason without a failure or not of the form \"program: file: reason\"", digestBits, code,
+              consoleText, reasonsText);
 
     // Each drawing replaces the last one on its line, and the line is
     // blanked again before the generator returns.

@@ -2,10 +2,13 @@
 // and running the KAT programs.
 #pragma once
 
-#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,36 +118,100 @@ inline std::string hashHex(int digestBits, const std::vector<unsigned char>& mes
 }
 
 struct ProgramRun {
-    int exitStatus = -1;
+    int exitStatus = -1;  // when the program exited
+    int signal = 0;       // when a signal ended it
     std::string out;
     std::string err;
 };
 
+// Limits of a program run: the largest file it may write (its writes
+// beyond fail with EFBIG, SIGXFSZ being ignored), and a signal sent to it
+// once a file whose name begins with `signalWhenFileAppears` exists in its
+// folder, or, with an empty name, after `signalAfterMilliseconds`.
+struct RunSettings {
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    int signal = 0;
+    std::string signalWhenFileAppears;
+    int signalAfterMilliseconds = 0;
+};
+
+inline bool folderHoldsFileStartingWith(const fs::path& folder, const std::string& prefix) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Runs `program` without arguments in `folder`, standard output and error
-// captured in files beside it.
-inline ProgramRun runProgram(const fs::path& program, const fs::path& folder) {
-    const fs::path outPath = folder / ".stdout";
-    const fs::path errPath = folder / ".stderr";
+// captured through pipes (which no file-size limit touches).
+inline ProgramRun runProgram(const fs::path& program, const fs::path& folder, const RunSettings& settings = {}) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) {
+        const rlimit limit{settings.fileSizeLimit, settings.fileSizeLimit};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 || chdir(folder.c_str()) != 0 ||
+            setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             _exit(127);
+        }
+        for (const int descriptor : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(descriptor);
         }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(outPipe[1]);
+    close(errPipe[1]);
     ProgramRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.exitStatus = WEXITSTATUS(status);
+    const auto started = std::chrono::steady_clock::now();
+    bool signalled = settings.signal == 0;
+    pollfd streams[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        if (!signalled) {
+            const bool due = settings.signalWhenFileAppears.empty()
+                                 ? std::chrono::steady_clock::now() - started >=
+                                       std::chrono::milliseconds(settings.signalAfterMilliseconds)
+                                 : folderHoldsFileStartingWith(folder, settings.signalWhenFileAppears);
+            if (due) {
+                kill(child, settings.signal);
+                signalled = true;
+            }
+        }
+        if (poll(streams, 2, signalled ? 1000 : 1) < 0) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd >= 0 && (streams[i].revents & (POLLIN | POLLHUP)) != 0) {
+                char buffer[4096];
+                const ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    texts[i]->append(buffer, static_cast<std::size_t>(got));
+                } else {
+                    close(streams[i].fd);
+                    streams[i].fd = -1;
+                    --open;
+                }
+            }
+        }
     }
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status)) {
+            run.exitStatus = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            run.signal = WTERMSIG(status);
+        }
+    }
     return run;
 }
 

@@ -16,18 +16,21 @@ namespace {
 
 using Generator = KatResult (*)(int, const KatOptions&);
 
-// One in-process generator call with the console captured.
+// One in-process generator call with the console and the reasons captured.
 struct Call {
     int code;
     std::string console;
+    std::string reasons;
 };
 
 Call callGenerator(Generator generator, int digestBits, KatOptions options) {
     Stream console(std::tmpfile());
+    Stream reasons(std::tmpfile());
     options.console = console.get();
+    options.reasons = reasons.get();
     options.progressStream = nullptr;
     const int code = generator(digestBits, options);
-    return {code, contentsOf(console.get())};
+    return {code, contentsOf(console.get()), contentsOf(reasons.get())};
 }
 
 KatOptions inFolder(const ScratchDir& dir) {
@@ -226,7 +229,9 @@ TEST(Generators, CloseBothStreamsOnEveryPath) {
         options.monteCarloInner = 1;
         options.monteCarloOuter = 1;
         Stream console(std::tmpfile());
+        Stream reasons(std::tmpfile());
         options.console = console.get();
+        options.reasons = reasons.get();
         const std::size_t before = openDescriptors();
         EXPECT_EQ(c.generator(224, options), c.code);
         EXPECT_EQ(openDescriptors(), before);
@@ -292,6 +297,7 @@ TEST(Generators, ReportLostWritesAndNeverSuccessOverThem) {
                 const Call call = callGenerator(kind.generator, 224, options);
                 EXPECT_EQ(call.code, 1);
                 EXPECT_EQ(call.console, "Couldn't write <" + name + ">\n");
+                EXPECT_EQ(call.reasons, std::string(programName) + ": " + name + ": No space left on device\n");
             }
         }
     }

@@ -1,5 +1,7 @@
 // The KAT program of this width run as a whole, in scratch folders.
+#include <csignal>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ std::set<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
+// A second line on standard error, behind a console message.
+std::string reason(const std::string& file, const std::string& text) {
+    return std::string(programName) + ": " + file + ": " + text + "\n";
+}
+
 const char* const finishedLines224[] = {
     "finished ShortMsgKAT for <224>\n", "finished LongMsgKAT for <224>\n",
     "finished ExtremelyLongMsgKAT for <224>\n"};
@@ -38,7 +45,7 @@ TEST(KatTool, StopsAtFirstFailureAfterThe224BitFiles) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, std::string(finishedLines224[0]) + finishedLines224[1] + finishedLines224[2] +
                            "Couldn't open <MonteCarlo.txt> for read\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, reason("MonteCarlo.txt", "No such file or directory"));
     const std::string shortName = resultName("ShortMsgKAT", 224, widthTag);
     const std::string longName = resultName("LongMsgKAT", 224, widthTag);
     const std::string extremelyLongName = resultName("ExtremelyLongMsgKAT", 224, widthTag);
@@ -56,6 +63,7 @@ struct FailureCase {
     int finishedBefore;                            // generators that finish first
     int exitStatus;
     std::string message;
+    std::string reason = "";                       // on standard error
 };
 
 std::function<void(const fs::path&)> withTemplate(const char* name, std::string text) {
@@ -66,30 +74,28 @@ std::function<void(const fs::path&)> without(const char* name) {
     return [name](const fs::path& dir) { fs::remove(dir / name); };
 }
 
-// The result file of `stem` at 224 bits made a link to a full device.
-std::function<void(const fs::path&)> resultOnFullDevice(const char* stem) {
-    return [stem](const fs::path& dir) {
-        fs::create_symlink("/dev/full", dir / resultName(stem, 224, widthTag));
-    };
-}
-
 const std::string header = "# Algorithm Name: a\n# Principal Submitter: b\n";
 const std::string text64(64, 't');
 
 TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
     const std::string shortResult = resultName("ShortMsgKAT", 224, widthTag);
     const FailureCase cases[] = {
-        {"short template missing", without("ShortMsgKAT.txt"), 0, 1, "Couldn't open <ShortMsgKAT.txt> for read\n"},
-        {"long template missing", without("LongMsgKAT.txt"), 1, 1, "Couldn't open <LongMsgKAT.txt> for read\n"},
+        {"short template missing", without("ShortMsgKAT.txt"), 0, 1, "Couldn't open <ShortMsgKAT.txt> for read\n",
+         reason("ShortMsgKAT.txt", "No such file or directory")},
+        {"long template missing", without("LongMsgKAT.txt"), 1, 1, "Couldn't open <LongMsgKAT.txt> for read\n",
+         reason("LongMsgKAT.txt", "No such file or directory")},
         {"extremely-long template missing", without("ExtremelyLongMsgKAT.txt"), 2, 1,
-         "Couldn't open <ExtremelyLongMsgKAT.txt> for read\n"},
-        {"result file not writable",
+         "Couldn't open <ExtremelyLongMsgKAT.txt> for read\n",
+         reason("ExtremelyLongMsgKAT.txt", "No such file or directory")},
+        {"template is a folder",
+         [](const fs::path& dir) {
+             fs::remove(dir / "LongMsgKAT.txt");
+             fs::create_directory(dir / "LongMsgKAT.txt");
+         },
+         1, 1, "Couldn't open <LongMsgKAT.txt> for read\n", reason("LongMsgKAT.txt", "Is a directory")},
+        {"result name is a folder",
          [&](const fs::path& dir) { fs::create_directory(dir / shortResult); }, 0, 1,
-         "Couldn't open <" + shortResult + "> for write\n"},
-        {"short result on a full device", resultOnFullDevice("ShortMsgKAT"), 0, 1,
-         "Couldn't write <" + shortResult + ">\n"},
-        {"Monte Carlo result on a full device", resultOnFullDevice("MonteCarlo"), 3, 1,
-         "Couldn't write <" + resultName("MonteCarlo", 224, widthTag) + ">\n"},
+         "Couldn't open <" + shortResult + "> for write\n", reason(shortResult, "Is a directory")},
 
         {"short: no name", withTemplate("ShortMsgKAT.txt", "# Principal Submitter: b\n"), 0, 2,
          "genShortMsg: Couldn't read Algorithm Name\n"},
@@ -109,7 +115,12 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
          "genMonteCarlo: Couldn't read Principal Submitter\n"},
         {"overlong name", withTemplate("ShortMsgKAT.txt", "# Algorithm Name:" + std::string(200, 'n') +
                                                               "\n# Principal Submitter: b\n"),
-         0, 2, "genShortMsg: Couldn't read Algorithm Name\n"},
+         0, 2, "genShortMsg: Couldn't read Algorithm Name\n",
+         reason("ShortMsgKAT.txt", "Algorithm Name value of 200 characters exceeds the limit of 127")},
+        {"overlong submitter",
+         withTemplate("MonteCarlo.txt", "# Algorithm Name: a\n# Principal Submitter:" + std::string(128, 's') + "\n"),
+         3, 2, "genMonteCarlo: Couldn't read Principal Submitter\n",
+         reason("MonteCarlo.txt", "Principal Submitter value of 128 characters exceeds the limit of 127")},
 
         {"short: no message", withTemplate("ShortMsgKAT.txt", header + "Len = 0\nLen = 8\n"), 0, 3,
          "ERROR: unable to read 'Msg' from <ShortMsgKAT.txt>\n"},
@@ -118,7 +129,13 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
         {"short: length no number", withTemplate("ShortMsgKAT.txt", header + "Len = x\nMsg = 00\n"), 0, 3,
          "ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n"},
         {"long: length too long", withTemplate("LongMsgKAT.txt", header + "Len = 34305\nMsg = 00\n"), 1, 3,
-         "ERROR: unable to read 'Len' from <LongMsgKAT.txt>\n"},
+         "ERROR: unable to read 'Len' from <LongMsgKAT.txt>\n",
+         reason("LongMsgKAT.txt", "Len = 34305 exceeds the limit of 34304 bits")},
+        {"short: length too long", withTemplate("ShortMsgKAT.txt", header + "Len = 2049\nMsg = 00\n"), 0, 3,
+         "ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n",
+         reason("ShortMsgKAT.txt", "Len = 2049 exceeds the limit of 2048 bits")},
+        {"short: negative length", withTemplate("ShortMsgKAT.txt", header + "Len = -8\nMsg = 00\n"), 0, 3,
+         "ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n", reason("ShortMsgKAT.txt", "Len = -8 is negative")},
         {"no repeat", withTemplate("ExtremelyLongMsgKAT.txt", header + "Text = " + text64 + "\n"), 2, 3,
          "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n"},
         {"repeat no number", withTemplate("ExtremelyLongMsgKAT.txt", header + "Repeat = many\nText = " + text64 + "\n"),
@@ -150,8 +167,121 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
         }
         EXPECT_EQ(run.exitStatus, c.exitStatus);
         EXPECT_EQ(run.out, expected + c.message);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.reason);
         EXPECT_FALSE(fs::exists(dir / resultName("ShortMsgKAT", 256, widthTag)));
+    }
+}
+
+// A result file that cannot be written whole never replaces the one
+// before: the temporary is removed, whether the write fails at once (the
+// header) or when the file is closed (the vectors).
+TEST(KatTool, AFailedWriteLeavesNoResultAndKeepsTheEarlierOne) {
+    const std::string shortResult = resultName("ShortMsgKAT", 224, widthTag);
+    struct Case {
+        rlim_t fileSizeLimit;
+        bool earlierResult;
+    };
+    for (const Case c : {Case{40, false}, Case{200, false}, Case{200, true}}) {
+        SCOPED_TRACE(std::to_string(c.fileSizeLimit) + (c.earlierResult ? " over an earlier result" : ""));
+        ScratchDir dir;
+        copyFixtures(dir.path());
+        if (c.earlierResult) {
+            writeFile(dir / shortResult, "earlier\n");
+        }
+        RunSettings settings;
+        settings.fileSizeLimit = c.fileSizeLimit;
+        const ProgramRun run = runProgram(katTool, dir.path(), settings);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "Couldn't write <" + shortResult + ">\n");
+        EXPECT_EQ(run.err, reason(shortResult, "File too large"));
+        std::set<std::string> expected(std::begin(templateNames), std::end(templateNames));
+        if (c.earlierResult) {
+            expected.insert(shortResult);
+            EXPECT_EQ(readFile(dir / shortResult), "earlier\n");
+        }
+        EXPECT_EQ(filesIn(dir.path()), expected);
+    }
+}
+
+// A result name that links to a template is replaced by the result file;
+// the template, reached through a symbolic or a hard link, stays whole.
+TEST(KatTool, AResultNameLinkedToATemplateLeavesTheTemplateAlone) {
+    ScratchDir dir;
+    copyFixtures(dir.path());
+    fs::remove(dir / "MonteCarlo.txt");
+    const std::string shortName = resultName("ShortMsgKAT", 224, widthTag);
+    const std::string longName = resultName("LongMsgKAT", 224, widthTag);
+    fs::create_symlink("ShortMsgKAT.txt", dir / shortName);
+    fs::create_hard_link(dir / "LongMsgKAT.txt", dir / longName);
+
+    const ProgramRun run = runProgram(katTool, dir.path());
+
+    EXPECT_EQ(run.exitStatus, 1);
+    for (const char* name : {"ShortMsgKAT.txt", "LongMsgKAT.txt"}) {
+        EXPECT_EQ(readFile(dir / name), readFile(fixturesDir / name)) << name;
+    }
+    EXPECT_FALSE(fs::is_symlink(dir / shortName));
+    EXPECT_EQ(readFile(dir / shortName), expectedShortFile(224, widthTag));
+    EXPECT_EQ(readFile(dir / longName), expectedLongFile(224, widthTag));
+}
+
+// Interrupted at different moments, the program leaves the templates,
+// complete result files and any earlier file of an unfinished result as
+// they were, and no temporary file; it ends by the signal itself. An
+// extremely-long template that would take hours keeps it busy.
+TEST(KatTool, AnInterruptedRunLeavesOnlyCompleteFiles) {
+    const std::string shortName = resultName("ShortMsgKAT", 224, widthTag);
+    const std::string longName = resultName("LongMsgKAT", 224, widthTag);
+    const std::string extremelyLongName = resultName("ExtremelyLongMsgKAT", 224, widthTag);
+    struct Case {
+        const char* name;
+        int signal;
+        std::string whenFileAppears;  // or after a delay
+        int afterMilliseconds;
+        bool earlierResult;           // an old extremely-long result file
+        bool messagesFinished;        // the short and long generators have finished
+    };
+    const Case cases[] = {
+        {"SIGTERM during the extremely-long vector", SIGTERM, extremelyLongName + ".tmp", 0, false, true},
+        {"SIGINT during the extremely-long vector", SIGINT, extremelyLongName + ".tmp", 0, true, true},
+        {"SIGTERM at once", SIGTERM, "", 0, true, false},
+        {"SIGINT after 2 ms", SIGINT, "", 2, false, false},
+        {"SIGTERM after 10 ms", SIGTERM, "", 10, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        copyFixtures(dir.path());
+        writeFile(dir / "ExtremelyLongMsgKAT.txt", header + "Repeat = 2000000000\nText = " + text64 + "\n");
+        if (c.earlierResult) {
+            writeFile(dir / extremelyLongName, "earlier\n");
+        }
+        RunSettings settings;
+        settings.signal = c.signal;
+        settings.signalWhenFileAppears = c.whenFileAppears;
+        settings.signalAfterMilliseconds = c.afterMilliseconds;
+        const ProgramRun run = runProgram(katTool, dir.path(), settings);
+
+        EXPECT_EQ(run.signal, c.signal);
+        std::set<std::string> allowed(std::begin(templateNames), std::end(templateNames));
+        allowed.insert({shortName, longName});
+        if (c.earlierResult) {
+            allowed.insert(extremelyLongName);
+            EXPECT_EQ(readFile(dir / extremelyLongName), "earlier\n");
+        }
+        const std::set<std::string> present = filesIn(dir.path());
+        for (const std::string& name : present) {
+            EXPECT_TRUE(allowed.count(name) == 1) << "left behind: " << name;
+        }
+        if (c.messagesFinished) {
+            EXPECT_EQ(present.count(shortName) + present.count(longName), 2u);
+        }
+        if (present.count(shortName) == 1) {
+            EXPECT_EQ(readFile(dir / shortName), expectedShortFile(224, widthTag));
+        }
+        if (present.count(longName) == 1) {
+            EXPECT_EQ(readFile(dir / longName), expectedLongFile(224, widthTag));
+        }
     }
 }
 
