@@ -1,6 +1,7 @@
 // genExtremelyLongMsg: one text repeated many times, hashed incrementally.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "driver/kat_generators.h"
 #include "driver/kat_run.h"
@@ -38,9 +39,19 @@ KatResult genExtremelyLongMsg(int digestBits, const KatOptions& options) {
         return run.fail(katDataError, "%s", badRepeat);
     }
     // Every Update takes exactly 64 bytes of the text buffer, so any other
-    // length would hash the terminator or not fit.
+    // length would hash the terminator or not fit. A NUL byte would be
+    // hashed but cut the "Text = " line short: the file would contradict
+    // itself.
     char text[textLength + 1];
-    if (!seekMarker(in, "Text = ") || readWord(in, text, textLength) != textLength) {
+    if (!seekMarker(in, "Text = ")) {
+        return run.fail(katDataError, "%s", badText);
+    }
+    if (const std::size_t length = readWord(in, text, textLength); length != textLength) {
+        run.explain("Text of %zu characters, not %zu", length, textLength);
+        return run.fail(katDataError, "%s", badText);
+    }
+    if (std::memchr(text, '\0', textLength) != nullptr) {
+        run.explain("Text holds a NUL byte");
         return run.fail(katDataError, "%s", badText);
     }
 

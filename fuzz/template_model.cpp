@@ -132,7 +132,9 @@ TemplateModel readTemplate(ResultKind kind, std::string_view templateText) {
             model.outcome = ModelOutcome::badRepeat;
             return model;
         }
-        if (!in.seek("Text = ") || (model.text = in.word()).size() != 64) model.outcome = ModelOutcome::badText;
+        if (!in.seek("Text = ") || (model.text = in.word()).size() != 64 ||
+            model.text.find('\0') != std::string::npos)
+            model.outcome = ModelOutcome::badText;
         return model;
     case ResultKind::monteCarlo:
         if (!in.seek("Seed = ")) {

@@ -26,7 +26,7 @@ enum class ModelOutcome {
     badLength,       // "Len = " without a usable bit length
     missingMessage,  // no "Msg = " behind a bit length of at least 1
     badRepeat,       // "Repeat = " missing or without a usable count
-    badText,         // "Text = " missing or its word not 64 characters
+    badText,         // "Text = " missing, its word not 64 characters, or a NUL in it
     missingSeed      // no "Seed = "
 };
 
