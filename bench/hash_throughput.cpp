@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // Nothing ran (--benchmark_list_tests, or a filter that matched none of
+    // the hash benchmarks): no table of zeros.
+    if (reporter.bytesPerSecond.empty()) return 0;
 
     std::printf("\n%u-bit Words: hash on %zu KiB, OpenSSL reference on %zu KiB (MB/s = 10^6 bytes/s)\n",
                 curvehash::wordBits, hashMessageBytes >> 10, referenceMessageBytes >> 10);

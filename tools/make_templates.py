@@ -5,8 +5,8 @@ The messages and the seed come from a fixed seed, so every run writes the
 same bytes. Message bits beyond a bit length that is not a multiple of 8
 are zero.
 """
+import argparse
 import random
-import sys
 from pathlib import Path
 
 ALGORITHM_NAME = "curve hash"
@@ -47,7 +47,13 @@ def vectors(rng, lengths, blank_line_before):
 
 
 def main():
-    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "templates"
+    default_folder = Path(__file__).resolve().parent.parent / "templates"
+    parser = argparse.ArgumentParser(
+        description="Write the four default KAT templates (ShortMsgKAT.txt, LongMsgKAT.txt, "
+                    "ExtremelyLongMsgKAT.txt, MonteCarlo.txt), the same bytes on every run.")
+    parser.add_argument("folder", nargs="?", type=Path, default=default_folder,
+                        help="folder to write them into, created if missing (default: templates/ of the repository)")
+    folder = parser.parse_args().folder
     folder.mkdir(parents=True, exist_ok=True)
     rng = random.Random(SEED)
     files = {
