@@ -84,9 +84,10 @@ KatResult GeneratorRun::start() {
         char path[pathCapacity];
         const char* fullName = filePath(options_, resultName_, path);
         // A folder of the result name would only refuse the final rename;
-        // it is reported now, before any work.
+        // it is reported now, before any work. (A link, to whatever, is
+        // simply replaced.)
         struct stat status {};
-        if (fullName != nullptr && stat(fullName, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (fullName != nullptr && lstat(fullName, &status) == 0 && S_ISDIR(status.st_mode)) {
             errno = EISDIR;
             fullName = nullptr;
         }

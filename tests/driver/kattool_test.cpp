@@ -1,5 +1,6 @@
 // The KAT program of this width run as a whole, in scratch folders.
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -289,6 +290,33 @@ TEST(KatTool, AnInterruptedRunLeavesOnlyCompleteFiles) {
         if (present.count(longName) == 1) {
             EXPECT_EQ(readFile(dir / longName), expectedLongFile(224, widthTag));
         }
+    }
+}
+
+// scripts/timed-run.sh shows and ends with the status of the program it
+// timed, also when the program fails or does not exist.
+TEST(TimedRun, EndsWithTheProgramsStatus) {
+    const char* source = std::getenv("CURVEHASH_SOURCE_DIR");
+    if (source == nullptr) {
+        GTEST_SKIP() << "CURVEHASH_SOURCE_DIR not set";
+    }
+    const fs::path script = fs::path(source) / "scripts" / "timed-run.sh";
+    ScratchDir dir;  // no templates: the program ends with 1
+    struct Case {
+        fs::path program;
+        int status;
+    };
+    for (const Case& c : {Case{katTool, 1}, Case{dir / "no-such-program", 127}}) {
+        SCOPED_TRACE(c.program);
+        const std::string command =
+            "bash '" + script.string() + "' '" + c.program.string() + "' '" + dir.path().string() + "' 2>/dev/null";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        const std::string out = restOf(pipe);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_NE(out.find(" s  exit status " + std::to_string(c.status) + "\n"), std::string::npos) << out;
     }
 }
 
