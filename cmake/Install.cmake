@@ -1,21 +1,31 @@
-# `cmake --install`: the hash interface's headers, the hash library of every
-# configured width with a CMake package and a pkg-config file for it, and the
-# programs. Everything goes below the install prefix.
+# `cmake --install`: the C interface (include/curvehash.h, libcurvehash.so
+# with its SONAME links, libcurvehash.a), a CMake package and a pkg-config
+# file for it, the Python module when it was built, and the programs.
+# Everything goes below the install prefix. The C++ headers stay internal:
+# the word width of the library shows in them, never in curvehash.h.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(curvehash_include_root ${CMAKE_INSTALL_INCLUDEDIR}/curvehash)
 set(curvehash_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/curvehash)
 set(curvehash_pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The public header and those it includes, under their source-relative paths
-# (consumers add -I<prefix>/include/curvehash and write "hash/curvehash.h").
-foreach(header hash/curvehash.h curve/curve.h field/field_id.h field/word.h)
-  get_filename_component(header_dir ${header} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${curvehash_include_root}/${header_dir})
-endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/include/curvehash.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS curvehash_shared curvehash_static EXPORT curvehashTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# The pkg-config files locate the prefix from their own place, so the install
+install(EXPORT curvehashTargets NAMESPACE curvehash:: DESTINATION ${curvehash_package_dir})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/curvehashConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/curvehashConfig.cmake
+  INSTALL_DESTINATION ${curvehash_package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/curvehashConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/curvehashConfig.cmake
+  ${PROJECT_BINARY_DIR}/curvehashConfigVersion.cmake
+  DESTINATION ${curvehash_package_dir})
+
+# The pkg-config file locates the prefix from its own place, so the install
 # can be moved or given another prefix with `cmake --install --prefix`.
 if(IS_ABSOLUTE ${curvehash_pkgconfig_dir})
   set(pc_prefix ${CMAKE_INSTALL_PREFIX})
@@ -32,38 +42,11 @@ foreach(dir_var CMAKE_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR)
     set(pc_${dir_var} "\${prefix}/${${dir_var}}")
   endif()
 endforeach()
-set(pc_extra_cflags "")
-if(CURVEHASH_PORTABLE_ONLY)
-  set(pc_extra_cflags " -DCURVEHASH_PORTABLE_ONLY=1")
-endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/curvehash.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/curvehash.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/curvehash.pc DESTINATION ${curvehash_pkgconfig_dir})
 
-set(curvehash_installed_widths)
-foreach(width IN LISTS CURVEHASH_WORD_WIDTHS)
-  if(NOT TARGET curvehash${width})
-    continue()
-  endif()
-  list(APPEND curvehash_installed_widths ${width})
-  install(TARGETS curvehash${width} EXPORT curvehashTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  set(PC_WIDTH ${width})
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/curvehash.pc.in
-    ${PROJECT_BINARY_DIR}/pkgconfig/curvehash${width}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/curvehash${width}.pc
-    DESTINATION ${curvehash_pkgconfig_dir})
-endforeach()
-
-if(curvehash_installed_widths)
-  install(EXPORT curvehashTargets NAMESPACE curvehash::
-    DESTINATION ${curvehash_package_dir})
-  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/curvehashConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/curvehashConfig.cmake
-    INSTALL_DESTINATION ${curvehash_package_dir})
-  write_basic_package_version_file(${PROJECT_BINARY_DIR}/curvehashConfigVersion.cmake
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-  install(FILES
-    ${PROJECT_BINARY_DIR}/curvehashConfig.cmake
-    ${PROJECT_BINARY_DIR}/curvehashConfigVersion.cmake
-    DESTINATION ${curvehash_package_dir})
+if(TARGET curvehash_python)
+  install(TARGETS curvehash_python LIBRARY DESTINATION ${CURVEHASH_PYTHON_INSTALL_DIR})
 endif()
 
 foreach(program curvehashsum kattool64 kattool32)
