@@ -96,16 +96,20 @@ int updateBytes(curvehash_state* state, const void* data, std::size_t bytes, Fee
     return SUCCESS;
 }
 
+// A message of more bits than Hash can be told at once goes through a state.
+// Out of line, so that only such a call pays for the 64 KiB on the stack.
+[[gnu::noinline]] int hashInPieces(unsigned digestBits, const void* data, std::size_t bytes, void* digest) {
+    curvehash_state state;
+    if (const int result = curvehash_init(&state, digestBits); result != SUCCESS) return result;
+    if (const int result = curvehash_update(&state, data, bytes); result != SUCCESS) return result;
+    return curvehash_final(&state, digest);
+}
+
 template <typename OneShot>
 int hashBytes(unsigned digestBits, const void* data, std::size_t bytes, void* digest, OneShot oneShot) {
     if (!supportedLength(digestBits)) return BAD_HASHLEN;
     if ((data == nullptr && bytes != 0) || digest == nullptr) return FAIL;
-    if (bytes > maxBytesPerCall) {  // more bits than Hash can be told at once
-        curvehash_state state;
-        if (const int result = curvehash_init(&state, digestBits); result != SUCCESS) return result;
-        if (const int result = curvehash_update(&state, data, bytes); result != SUCCESS) return result;
-        return curvehash_final(&state, digest);
-    }
+    if (bytes > maxBytesPerCall) return hashInPieces(digestBits, data, bytes, digest);
     return oneShot(static_cast<int>(digestBits), static_cast<const BitSequence*>(data), DataLength{bytes} * 8,
                    static_cast<BitSequence*>(digest));
 }
