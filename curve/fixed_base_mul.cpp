@@ -1,46 +1,79 @@
-// k * G by the fixed-base windowing method of Brickell, Gordon, McCurley and
-// Wilson with radix-16 digits: the table entries 16^j G are summed by digit
-// value, from 15 down to 1, into a running accumulator A that is added into
-// the result R once per value. Entry j thus reaches R exactly (digit j)
-// times, with no doubling at all.
+// k * G from the signed-window tables (window_tables.h): k is read in 8-bit
+// windows from the least significant end, each recoded into a digit d in
+// -127..128 (a window above 128 becomes window - 256 and carries 1 into the
+// next), so that k = sum d_j 2^(8j) and one table entry, or its negative,
+// per non-zero digit sums to k G. The sum runs in López–Dahab coordinates
+// with mixed additions and is converted to affine once, at the end.
 #include <bit>
 
 #include "curve/curve.h"
 #include "curve/point_words.h"
+#include "curve/projective.h"
+#include "curve/projective_mixed.h"
+#include "curve/window_tables.h"
+#include "field/field.h"
 
 namespace curvehash {
 
 namespace {
-constexpr std::size_t digitsPerWord = wordBits / 4;
 
-// Entry i selects digit i of a Word: 15 * 16^i.
-constexpr std::array<Word, digitsPerWord> digitMask = [] {
-    std::array<Word, digitsPerWord> table{};
-    for (std::size_t i = 0; i < digitsPerWord; ++i) table[i] = Word{15} << (4 * i);
-    return table;
-}();
+constexpr std::size_t windowsPerWord = wordBits / windowBits;
+constexpr Word windowMask = (Word{1} << windowBits) - 1;
+
+struct WindowTable {
+    const Word* entries;  // [window][magnitude - 1][x then y]
+    std::size_t windowCount;
+};
+
+WindowTable windowTableOf(const CurveParams* curve) {
+    switch (curve->field) {
+        case FieldId::b283: return {&windowTable283[0][0][0], windowCount283};
+        case FieldId::b409: return {&windowTable409[0][0][0], windowCount409};
+        case FieldId::b571: break;
+    }
+    return {&windowTable571[0][0][0], windowCount571};
+}
+
 }  // namespace
 
-void fixedBaseMul(Point* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
+void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                            const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
+    const WindowTable table = windowTableOf(curve);
     std::size_t topWords = scalarWords;
     while (topWords > 0 && scalar[topWords - 1] == 0) --topWords;
     const std::size_t bitLength =
         topWords == 0 ? 0 : (topWords - 1) * wordBits + std::bit_width(scalar[topWords - 1]);
-    const std::size_t digitCount = (bitLength + 3) / 4;
+    const std::size_t windows = (bitLength + windowBits - 1) / windowBits;
 
-    // The scalar may lie in `out`: it is read only while R and A are built.
-    Point R{}, A{};
-    const Point* table = curve->baseTable;
-    for (Word value = 15; value >= 1; --value) {
-        for (std::size_t j = 0; j < digitCount; ++j) {
-            const std::size_t slot = j % digitsPerWord;
-            const Word digit = (scalar[j / digitsPerWord] & digitMask[slot]) >> (4 * slot);
-            if (digit == value) pointAdd(&A, &A, &table[j], curve);
+    // The scalar may lie in `out`: it is read only while R is built.
+    ProjectivePoint R;
+    projectiveSetInfinity(&R, curve);
+    FieldElement negativeY;
+    Word carry = 0;
+    for (std::size_t j = 0; j < windows || carry != 0; ++j) {
+        Word window = carry;
+        if (j < windows) window += (scalar[j / windowsPerWord] >> (windowBits * (j % windowsPerWord))) & windowMask;
+        carry = window > windowDigits ? 1 : 0;
+        const Word magnitude = carry != 0 ? (Word{1} << windowBits) - window : window;
+        if (magnitude == 0) continue;
+        const Word* x = table.entries + (j * windowDigits + (magnitude - 1)) * 2 * k;
+        const Word* y = x + k;
+        if (carry != 0) {  // the digit is -magnitude: -(x, y) = (x, x + y)
+            wordsXor(negativeY.data(), x, y, k);
+            y = negativeY.data();
         }
-        pointAdd(&R, &R, &A, curve);
+        projectiveAddAffineWords(&R, &R, x, y, curve);
     }
-    copyPoint(out, &R, k);
+    copyWords(out->X.data(), R.X.data(), k);
+    copyWords(out->Y.data(), R.Y.data(), k);
+    copyWords(out->Z.data(), R.Z.data(), k);
+}
+
+void fixedBaseMul(Point* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
+    ProjectivePoint R;
+    fixedBaseMulProjective(&R, scalarWords, scalar, curve);
+    projectiveToAffine(out, &R, curve);
 }
 
 }  // namespace curvehash

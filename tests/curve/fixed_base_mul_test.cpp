@@ -1,7 +1,9 @@
-// fixedBaseMul against OpenSSL's EC_POINT_mul with the generator.
+// fixedBaseMul and fixedBaseMulProjective against OpenSSL's EC_POINT_mul with the generator.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "curve/projective.h"
 #include "curve_test_support.h"
 
 namespace curvehash::test {
@@ -19,8 +21,11 @@ protected:
         return out;
     }
 
+    // Scalars must lie below 2^limitBits().
+    unsigned limitBits() const { return static_cast<unsigned>(4 * GetParam().entries); }
+
     std::vector<Word> powerOfTwo(unsigned exponent) const {
-        std::vector<Word> words(k);
+        std::vector<Word> words(std::max<std::size_t>(k, exponent / wordBits + 1));
         words[exponent / wordBits] = Word{1} << (exponent % wordBits);
         return words;
     }
@@ -56,7 +61,13 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
         {"15", {15}},
         {"16", {16}},
         {"0x1F: digits 15 and 1", {0x1F}},
-        {"2^(m-1) - 1: every digit 15", minusOne(powerOfTwo(m - 1))},
+        {"0x80: the largest positive window digit", {0x80}},
+        {"0x81: a negative window digit", {0x81}},
+        {"0xFF: a carry past the top window", {0xFF}},
+        {"0x80FF: a carry into the largest digit", {0x80FF}},
+        {"2^(m-1) - 1: every window 0xFF", minusOne(powerOfTwo(m - 1))},
+        {"2^(4e) - 1: all ones up to the limit", minusOne(powerOfTwo(limitBits()))},
+        {"2^(4e - 1): top bit only", powerOfTwo(limitBits() - 1)},
         {"n - 1", minusOne(order())},
         {"n", order()},
         {"n + 1", plus(order(), 1)},
@@ -106,6 +117,29 @@ TEST_P(FixedBaseMulTest, ScalarMayLieInOut) {
     fixedBaseMul(&out, k, out.x.data(), curve);
     EXPECT_TRUE(samePoint(out, referenceMultiple(scalar.data(), scalar.size()), k));
     EXPECT_EQ(wordsAbove(out, k), above);
+}
+
+TEST_P(FixedBaseMulTest, ProjectiveResultIsTheSamePoint) {
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Word> scalar = randomBits(GetParam().m - 1);
+        ProjectivePoint R{};
+        fixedBaseMulProjective(&R, scalar.size(), scalar.data(), curve);
+        Point affine{};
+        projectiveToAffine(&affine, &R, curve);
+        EXPECT_TRUE(samePoint(affine, referenceMultiple(scalar.data(), scalar.size()), k)) << "random " << i;
+    }
+    // The scalar may lie in the result's own storage.
+    const std::vector<Word> scalar = randomBits(GetParam().m - 1);
+    ProjectivePoint R{};
+    for (std::size_t i = 0; i < k; ++i) R.X[i] = scalar[i];
+    fixedBaseMulProjective(&R, k, R.X.data(), curve);
+    Point affine{};
+    projectiveToAffine(&affine, &R, curve);
+    EXPECT_TRUE(samePoint(affine, referenceMultiple(scalar.data(), scalar.size()), k)) << "scalar in out";
+
+    const Word zero = 0;
+    fixedBaseMulProjective(&R, 1, &zero, curve);
+    EXPECT_TRUE(projectiveIsInfinity(&R, curve));
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, FixedBaseMulTest, ::testing::ValuesIn(curveCases),

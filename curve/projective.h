@@ -1,0 +1,61 @@
+// López–Dahab projective coordinates on the curves of curve.h: the affine
+// point (x, y) is (X, Y, Z) with x = X / Z and y = Y / Z^2, for any Z != 0;
+// every triple with Z = 0 is the point at infinity. The group law in these
+// coordinates needs no field inversion, so a chain of additions costs one
+// inversion in all, paid by projectiveToAffine at its end.
+//
+// The rules of curve.h hold here too: operations read and write exactly
+// curve->wordCount Words of each coordinate, `out` may be the storage of any
+// input, inputs must be curve points (or infinity), nothing is allocated.
+// Every special case of the group law is handled: infinity on either side,
+// P + P (a doubling) and P + (-P) (infinity).
+//
+// Costs, M a field multiplication and S a squaring:
+//   projectiveDouble     4M + 5S
+//   projectiveAddAffine  8M + 5S  (mixed: the second operand affine)
+//   projectiveAdd       13M + 7S
+//   projectiveToAffine   1 inversion + 2M + 1S
+#pragma once
+
+#include <cstddef>
+
+#include "curve/curve.h"
+#include "field/word.h"
+
+namespace curvehash {
+
+struct ProjectivePoint {
+    FieldElement X;
+    FieldElement Y;
+    FieldElement Z;
+};
+
+// out <- P, with Z = 1; the affine point at infinity (0, 0) becomes a triple
+// with Z = 0.
+void projectiveFromAffine(ProjectivePoint* out, const Point* P, const CurveParams* curve);
+
+// out <- P in affine coordinates, (0, 0) for infinity. One field inversion.
+void projectiveToAffine(Point* out, const ProjectivePoint* P, const CurveParams* curve);
+
+// out <- the point at infinity.
+void projectiveSetInfinity(ProjectivePoint* out, const CurveParams* curve);
+
+bool projectiveIsInfinity(const ProjectivePoint* P, const CurveParams* curve);
+
+// out <- 2P. Infinity and the point with x = 0 both double to infinity.
+void projectiveDouble(ProjectivePoint* out, const ProjectivePoint* P, const CurveParams* curve);
+
+// out <- P + Q for an affine Q.
+void projectiveAddAffine(ProjectivePoint* out, const ProjectivePoint* P, const Point* Q, const CurveParams* curve);
+
+// out <- P + Q.
+void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const ProjectivePoint* Q,
+                   const CurveParams* curve);
+
+// out <- k * G for the scalar k of scalarWords Words (least significant
+// first), left projective so that the caller may add more before its one
+// conversion. The scalar's contract is that of fixedBaseMul (curve.h).
+void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                            const CurveParams* curve);
+
+}  // namespace curvehash

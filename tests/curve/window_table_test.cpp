@@ -1,0 +1,61 @@
+// The signed-window tables re-derived with OpenSSL from their rule: entry
+// [j][d - 1] = d 2^(8j) G, the first of each row by EC_POINT_mul and the
+// others by repeated EC_POINT_add of that first one.
+#include <string>
+
+#include "curve/window_tables.h"
+#include "curve_test_support.h"
+
+namespace curvehash::test {
+namespace {
+
+struct WindowTableView {
+    const Word* entries;
+    std::size_t windowCount;
+};
+
+class WindowTableTest : public CurveTest {
+protected:
+    WindowTableView table() const {
+        switch (GetParam().m) {
+            case 283: return {&windowTable283[0][0][0], windowCount283};
+            case 409: return {&windowTable409[0][0][0], windowCount409};
+            default: return {&windowTable571[0][0][0], windowCount571};
+        }
+    }
+
+    Point entry(std::size_t window, std::size_t magnitude) const {
+        const Word* words = table().entries + (window * windowDigits + magnitude - 1) * 2 * k;
+        Point P{};
+        for (std::size_t i = 0; i < k; ++i) {
+            P.x[i] = words[i];
+            P.y[i] = words[k + i];
+        }
+        return P;
+    }
+};
+
+TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheEightJTimesG) {
+    const WindowTableView view = table();
+    EXPECT_GE(windowBits * view.windowCount, 4 * GetParam().entries) << "windows cover every accepted scalar";
+    Bignum scalar = newBignum();
+    EcPoint base = newEcPoint(), multiple = newEcPoint();
+    for (std::size_t j = 0; j < view.windowCount; ++j) {
+        ASSERT_EQ(BN_set_word(scalar.get(), 1), 1);
+        ASSERT_EQ(BN_lshift(scalar.get(), scalar.get(), static_cast<int>(windowBits * j)), 1);
+        ASSERT_EQ(EC_POINT_mul(group.get(), base.get(), scalar.get(), nullptr, nullptr, ctx.get()), 1);
+        ASSERT_EQ(EC_POINT_copy(multiple.get(), base.get()), 1);
+        for (std::size_t d = 1; d <= windowDigits; ++d) {
+            const Point expected = toPoint(multiple.get());
+            ASSERT_FALSE(isInfinity(expected, k)) << "window " << j << ", digit " << d;
+            ASSERT_TRUE(samePoint(entry(j, d), expected, k)) << "window " << j << ", digit " << d;
+            ASSERT_EQ(EC_POINT_add(group.get(), multiple.get(), multiple.get(), base.get(), ctx.get()), 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, WindowTableTest, ::testing::ValuesIn(curveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace curvehash::test

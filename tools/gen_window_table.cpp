@@ -1,0 +1,84 @@
+// Writes the signed-window tables of fixed-base multiplication as a C++
+// source file: entry [j][d - 1] = d * 2^(8j) * G for d = 1 .. 128, each an
+// affine point in exactly wordCount Words of x, then wordCount Words of y.
+//
+// Row j is built from its base P_j = 2^(8j) G by repeated affine addition
+// (d P_j = (d - 1) P_j + P_j), and the next base is 256 P_j, one doubling of
+// entry 128. P_0 is the standard generator.
+//
+// Usage: gen_window_table <output.cpp>
+#include <cstdio>
+
+#include "curve/curve.h"
+#include "curve/curve_constants.h"
+#include "curve/point_words.h"
+#include "curve/window_tables.h"
+#include "tools/generated_source.h"
+
+namespace {
+
+using namespace curvehash;
+
+struct TableRecipe {
+    const char* name;
+    const char* windowCountName;
+    const char* wordCountName;
+    std::size_t windowCount;
+    CurveParams curve;  // the group law needs no table
+    const Point* generator;
+};
+
+void writeEntry(std::FILE* out, const Point& entry, std::size_t wordCount) {
+    std::fputs("{", out);
+    for (std::size_t i = 0; i < 2 * wordCount; ++i) {
+        std::fputs(i % 6 == 0 ? "\n        " : " ", out);
+        tools::writeHexLiteral(out, i < wordCount ? entry.x[i] : entry.y[i - wordCount], wordBits);
+    }
+    std::fputs("},\n", out);
+}
+
+bool writeTable(std::FILE* out, const TableRecipe& recipe) {
+    const CurveParams* curve = &recipe.curve;
+    std::fprintf(out, "\nconst Word %s[%s][windowDigits][2 * %s] = {\n", recipe.name, recipe.windowCountName,
+                 recipe.wordCountName);
+    Point base = *recipe.generator;
+    for (std::size_t j = 0; j < recipe.windowCount; ++j) {
+        std::fprintf(out, "  {  // d * 2^%zu G\n", windowBits * j);
+        Point multiple = base;
+        for (std::size_t d = 1; d <= windowDigits; ++d) {
+            if (isInfinity(&multiple, curve->wordCount)) return false;  // d 2^(8j) stays below n
+            std::fprintf(out, "    // %zu\n    ", d);
+            writeEntry(out, multiple, curve->wordCount);
+            if (d < windowDigits) pointAdd(&multiple, &multiple, &base, curve);
+        }
+        std::fputs("  },\n", out);
+        pointDouble(&base, &multiple, curve);
+    }
+    std::fputs("};\n", out);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const TableRecipe recipes[] = {
+        {"windowTable283", "windowCount283", "wordCount283", windowCount283,
+         {FieldId::b283, wordCount283, 1, b283.data(), order283.data(), poly283.data(), nullptr}, &generator283},
+        {"windowTable409", "windowCount409", "wordCount409", windowCount409,
+         {FieldId::b409, wordCount409, 1, b409.data(), order409.data(), poly409.data(), nullptr}, &generator409},
+        {"windowTable571", "windowCount571", "wordCount571", windowCount571,
+         {FieldId::b571, wordCount571, 1, b571.data(), order571.data(), poly571.data(), nullptr}, &generator571},
+    };
+    return tools::writeGeneratedSource(argc, argv, "tools/gen_window_table.cpp", [&](std::FILE* out) {
+        std::fprintf(out,
+                     "// Signed-window tables for %u-bit Words: entry [j][d - 1] = d 2^(8j) G.\n"
+                     "#include \"curve/window_tables.h\"\n\n"
+                     "namespace curvehash {\n",
+                     wordBits);
+        for (const TableRecipe& recipe : recipes) {
+            if (!writeTable(out, recipe)) return false;
+        }
+        std::fputs("\n}  // namespace curvehash\n", out);
+        return true;
+    });
+}
