@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "curve/on_curve.h"
 #include "curve/projective.h"
 #include "curve_test_support.h"
 
@@ -199,8 +200,34 @@ TEST_P(ProjectiveTest, RunningSumsThroughCraftedSequences) {
         projectiveAdd(&full, &full, &addend, curve);
         EXPECT_TRUE(samePoint(affine(mixed), expected, k)) << "step " << i << ", mixed";
         EXPECT_TRUE(samePoint(affine(full), expected, k)) << "step " << i << ", full";
-        EXPECT_EQ(projectiveIsInfinity(&mixed, curve), isInfinity(expected, k)) << "step " << i;
+        EXPECT_EQ(projectiveIsInfinity(&mixed, curve), bool(isInfinity(expected, k))) << "step " << i;
+        EXPECT_TRUE(projectiveOnCurve(&mixed, curve)) << "step " << i;
+        EXPECT_TRUE(projectiveOnCurve(&full, curve)) << "step " << i;
     }
+}
+
+TEST_P(ProjectiveTest, OnCurveTellsCurvePointsFromOthers) {
+    const Point P = randomPoint();
+    Point offCurve = P;
+    offCurve.y[0] ^= 1;
+    const Point zeroX = pointWithZeroX();
+    EXPECT_TRUE(pointOnCurve(&P, curve));
+    EXPECT_TRUE(pointOnCurve(&zeroX, curve));
+    EXPECT_TRUE(pointOnCurve(&curve->baseTable[0], curve));
+    const Point infinity{};
+    EXPECT_TRUE(pointOnCurve(&infinity, curve));
+    EXPECT_FALSE(pointOnCurve(&offCurve, curve));
+
+    const ProjectivePoint scaled = withRandomZ(P);
+    EXPECT_TRUE(projectiveOnCurve(&scaled, curve));
+    ProjectivePoint broken = scaled;
+    broken.Y[0] ^= 1;
+    EXPECT_FALSE(projectiveOnCurve(&broken, curve));
+    broken = scaled;
+    broken.Z[0] ^= 2;
+    EXPECT_FALSE(projectiveOnCurve(&broken, curve));
+    broken = withRandomZ(infinity);  // Z = 0, whatever X holds
+    EXPECT_TRUE(projectiveOnCurve(&broken, curve));
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, ProjectiveTest, ::testing::ValuesIn(curveCases),
