@@ -4,13 +4,15 @@
 //
 // Row j is built from its base P_j = 2^(8j) G by repeated affine addition
 // (d P_j = (d - 1) P_j + P_j), and the next base is 256 P_j, one doubling of
-// entry 128. P_0 is the standard generator.
+// entry 128. P_0 is the standard generator, checked first against the
+// curve equation and the order n.
 //
 // Usage: gen_window_table <output.cpp>
 #include <cstdio>
 
 #include "curve/curve.h"
 #include "curve/curve_constants.h"
+#include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "curve/window_tables.h"
 #include "tools/generated_source.h"
@@ -37,8 +39,27 @@ void writeEntry(std::FILE* out, const Point& entry, std::size_t wordCount) {
     std::fputs("},\n", out);
 }
 
+// The constants agree with each other: G lies on the curve and n G is the
+// point at infinity (double-and-add over the bits of n, most significant
+// first). A mistyped digit in b, f, n or G stops the build here.
+bool constantsAgree(const TableRecipe& recipe) {
+    const CurveParams* curve = &recipe.curve;
+    const std::size_t k = curve->wordCount;
+    if (!pointOnCurve(recipe.generator, curve)) return false;
+    Point multiple{};
+    for (std::size_t bit = k * wordBits; bit-- > 0;) {
+        pointDouble(&multiple, &multiple, curve);
+        if ((curve->order[bit / wordBits] >> (bit % wordBits)) & 1) pointAdd(&multiple, &multiple, recipe.generator, curve);
+    }
+    return isInfinity(&multiple, k);
+}
+
 bool writeTable(std::FILE* out, const TableRecipe& recipe) {
     const CurveParams* curve = &recipe.curve;
+    if (!constantsAgree(recipe)) {
+        std::fprintf(stderr, "%s: the curve constants disagree (G off the curve or n G not infinity)\n", recipe.name);
+        return false;
+    }
     std::fprintf(out, "\nconst Word %s[%s][windowDigits][2 * %s] = {\n", recipe.name, recipe.windowCountName,
                  recipe.wordCountName);
     Point base = *recipe.generator;
