@@ -3,8 +3,10 @@
 //
 // Point operations read and write exactly curve->wordCount Words of each
 // coordinate; the Words above are left as they are. `out` may be the storage
-// of any input. Inputs must be curve points or the point at infinity; nothing
-// is checked and nothing is allocated.
+// of any input. Inputs must be curve points or the point at infinity; the
+// checking build (CURVEHASH_VERIFY) checks that they are, other builds check
+// nothing. Nothing is allocated. curve/projective.h has the same group law
+// in projective coordinates, without an inversion per operation.
 #pragma once
 
 #include "field/field_id.h"
@@ -27,9 +29,11 @@ struct CurveParams {
     Word wordCount;         // ceil(m / W), fieldWordCount(field)
     Word a;                 // curve coefficient a (1), added into Word 0
     const Word* b;          // curve coefficient b
-    const Word* order;      // order n of the generator (read by nothing)
+    const Word* order;      // order n of G; the table generator checks n G = infinity
     const Word* poly;       // reduction polynomial f, bit m included
     const Point* baseTable; // entry j = 16^j * G
+    const Word* windowTable;  // signed 8-bit windows of G (curve/window_tables.h)
+    Word windowCount;         // windows in windowTable
 };
 
 extern const CurveParams curveB283;
@@ -53,7 +57,9 @@ void pointAdd(Point* out, const Point* P, const Point* Q, const CurveParams* cur
 int pointFromX(Point* P, const CurveParams* curve);
 
 // out <- k * G for the scalar k of scalarWords Words (least significant
-// first), from the curve's fixed-base table. `scalar` may lie inside `out`.
+// first), from the curve's window table with one field inversion in all.
+// `scalar` may lie inside `out`. k must lie below 2^(4 e) for the e entries
+// of the base table (2^284, 2^412, 2^572); it is not reduced modulo n.
 void fixedBaseMul(Point* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve);
 
 }  // namespace curvehash

@@ -12,6 +12,7 @@
 #include "curve/projective_mixed.h"
 #include "curve/window_tables.h"
 #include "field/field.h"
+#include "field/verify.h"
 
 namespace curvehash {
 
@@ -20,31 +21,18 @@ namespace {
 constexpr std::size_t windowsPerWord = wordBits / windowBits;
 constexpr Word windowMask = (Word{1} << windowBits) - 1;
 
-struct WindowTable {
-    const Word* entries;  // [window][magnitude - 1][x then y]
-    std::size_t windowCount;
-};
-
-WindowTable windowTableOf(const CurveParams* curve) {
-    switch (curve->field) {
-        case FieldId::b283: return {&windowTable283[0][0][0], windowCount283};
-        case FieldId::b409: return {&windowTable409[0][0][0], windowCount409};
-        case FieldId::b571: break;
-    }
-    return {&windowTable571[0][0][0], windowCount571};
-}
-
 }  // namespace
 
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
-    const WindowTable table = windowTableOf(curve);
     std::size_t topWords = scalarWords;
     while (topWords > 0 && scalar[topWords - 1] == 0) --topWords;
     const std::size_t bitLength =
         topWords == 0 ? 0 : (topWords - 1) * wordBits + std::bit_width(scalar[topWords - 1]);
     const std::size_t windows = (bitLength + windowBits - 1) / windowBits;
+    // Below the limit the top window holds less than 16 and cannot carry.
+    CURVEHASH_VERIFY_CHECK(bitLength + 4 <= windowBits * curve->windowCount);
 
     // The scalar may lie in `out`: it is read only while R is built.
     ProjectivePoint R;
@@ -57,7 +45,7 @@ void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const
         carry = window > windowDigits ? 1 : 0;
         const Word magnitude = carry != 0 ? (Word{1} << windowBits) - window : window;
         if (magnitude == 0) continue;
-        const Word* x = table.entries + (j * windowDigits + (magnitude - 1)) * 2 * k;
+        const Word* x = curve->windowTable + (j * windowDigits + (magnitude - 1)) * 2 * k;
         const Word* y = x + k;
         if (carry != 0) {  // the digit is -magnitude: -(x, y) = (x, x + y)
             wordsXor(negativeY.data(), x, y, k);

@@ -7,11 +7,12 @@
 namespace curvehash {
 
 bool pointOnCurve(const Point* P, const CurveParams* curve) {
+    return isInfinity(P, curve->wordCount) || coordinatesOnCurve(P->x.data(), P->y.data(), curve);
+}
+
+bool coordinatesOnCurve(const Word* x, const Word* y, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
-    if (isInfinity(P, k)) return true;
-    const Word* x = P->x.data();
-    const Word* y = P->y.data();
     FieldElement left, right, t;
     wordsXor(t.data(), y, x, k);
     fieldMul(left.data(), f, y, t.data());  // y (y + x)

@@ -5,12 +5,15 @@
 // both. Each finite doubling or addition of points with different x costs one
 // field inversion.
 #include "curve/curve.h"
+#include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "field/field.h"
+#include "field/verify.h"
 
 namespace curvehash {
 
 void pointDouble(Point* out, const Point* P, const CurveParams* curve) {
+    CURVEHASH_VERIFY_CHECK(pointOnCurve(P, curve));
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
     const Word* x = P->x.data();
@@ -34,6 +37,7 @@ void pointDouble(Point* out, const Point* P, const CurveParams* curve) {
 }
 
 void pointAdd(Point* out, const Point* P, const Point* Q, const CurveParams* curve) {
+    CURVEHASH_VERIFY_CHECK(pointOnCurve(P, curve) && pointOnCurve(Q, curve));
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
     if (isInfinity(P, k)) {

@@ -5,8 +5,10 @@
 // b / x^2 has trace 0, which the refusal test checks before any further work;
 // the half-trace then gives z, and the choice bit of x picks z or z + 1.
 #include "curve/curve.h"
+#include "curve/on_curve.h"
 #include "field/field.h"
 #include "field/field_tables.h"
+#include "field/verify.h"
 
 namespace curvehash {
 
@@ -43,6 +45,8 @@ int pointFromX(Point* P, const CurveParams* curve) {
     halfTrace(t.data(), f, s.data());  // t = z; s is spent
     if ((t[0] & 1) != choice) t[0] ^= 1;
     fieldMul(P->y.data(), f, t.data(), x);  // y = z x
+    // Off the curve only when x broke the trace-1 precondition.
+    CURVEHASH_VERIFY_CHECK(pointOnCurve(P, curve));
     return 0;
 }
 

@@ -10,10 +10,12 @@
 // all: Z3 = X1^2 Z1^2 is 0 both for infinity and for the point with x = 0.
 //
 // Results are built in locals and copied out last, so `out` may be any input.
+#include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "curve/projective.h"
 #include "curve/projective_mixed.h"
 #include "field/field.h"
+#include "field/verify.h"
 
 namespace curvehash {
 
@@ -61,6 +63,7 @@ bool projectiveIsInfinity(const ProjectivePoint* P, const CurveParams* curve) {
 }
 
 void projectiveFromAffine(ProjectivePoint* out, const Point* P, const CurveParams* curve) {
+    CURVEHASH_VERIFY_CHECK(pointOnCurve(P, curve));
     const std::size_t k = curve->wordCount;
     if (isInfinity(P, k)) {
         projectiveSetInfinity(out, curve);
@@ -73,6 +76,7 @@ void projectiveFromAffine(ProjectivePoint* out, const Point* P, const CurveParam
 }
 
 void projectiveToAffine(Point* out, const ProjectivePoint* P, const CurveParams* curve) {
+    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve));
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
     if (projectiveIsInfinity(P, curve)) {
@@ -90,6 +94,7 @@ void projectiveToAffine(Point* out, const ProjectivePoint* P, const CurveParams*
 
 // Z3 = X1^2 Z1^2, X3 = X1^4 + b Z1^4, Y3 = b Z1^4 Z3 + X3 (a Z3 + Y1^2 + b Z1^4).
 void projectiveDouble(ProjectivePoint* out, const ProjectivePoint* P, const CurveParams* curve) {
+    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve));
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
     FieldElement xx, zz, X3, Y3, Z3, t;
@@ -116,6 +121,7 @@ void projectiveAddAffineWords(ProjectivePoint* out, const ProjectivePoint* P, co
                               const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
+    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve) && coordinatesOnCurve(x2, y2, curve));
     if (projectiveIsInfinity(P, curve)) {
         liftAffine(out, x2, y2, k);
         return;
@@ -155,6 +161,7 @@ void projectiveAddAffineWords(ProjectivePoint* out, const ProjectivePoint* P, co
 
 void projectiveAddAffine(ProjectivePoint* out, const ProjectivePoint* P, const Point* Q, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
+    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve) && pointOnCurve(Q, curve));
     if (isInfinity(Q, k)) {
         copyProjectivePoint(out, P, k);
         return;
@@ -169,6 +176,7 @@ void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const Project
                    const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
+    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve) && projectiveOnCurve(Q, curve));
     if (projectiveIsInfinity(P, curve)) {
         copyProjectivePoint(out, Q, k);
         return;

@@ -9,23 +9,10 @@
 namespace curvehash::test {
 namespace {
 
-struct WindowTableView {
-    const Word* entries;
-    std::size_t windowCount;
-};
-
 class WindowTableTest : public CurveTest {
 protected:
-    WindowTableView table() const {
-        switch (GetParam().m) {
-            case 283: return {&windowTable283[0][0][0], windowCount283};
-            case 409: return {&windowTable409[0][0][0], windowCount409};
-            default: return {&windowTable571[0][0][0], windowCount571};
-        }
-    }
-
     Point entry(std::size_t window, std::size_t magnitude) const {
-        const Word* words = table().entries + (window * windowDigits + magnitude - 1) * 2 * k;
+        const Word* words = curve->windowTable + (window * windowDigits + magnitude - 1) * 2 * k;
         Point P{};
         for (std::size_t i = 0; i < k; ++i) {
             P.x[i] = words[i];
@@ -36,11 +23,10 @@ protected:
 };
 
 TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheEightJTimesG) {
-    const WindowTableView view = table();
-    EXPECT_GE(windowBits * view.windowCount, 4 * GetParam().entries) << "windows cover every accepted scalar";
+    EXPECT_GE(windowBits * curve->windowCount, 4 * GetParam().entries) << "windows cover every accepted scalar";
     Bignum scalar = newBignum();
     EcPoint base = newEcPoint(), multiple = newEcPoint();
-    for (std::size_t j = 0; j < view.windowCount; ++j) {
+    for (std::size_t j = 0; j < curve->windowCount; ++j) {
         ASSERT_EQ(BN_set_word(scalar.get(), 1), 1);
         ASSERT_EQ(BN_lshift(scalar.get(), scalar.get(), static_cast<int>(windowBits * j)), 1);
         ASSERT_EQ(EC_POINT_mul(group.get(), base.get(), scalar.get(), nullptr, nullptr, ctx.get()), 1);
