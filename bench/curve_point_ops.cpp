@@ -1,7 +1,9 @@
 // The point operations of each curve, on every field path, beside OpenSSL on
 // the same operands: pointAdd vs EC_POINT_add, pointDouble vs EC_POINT_dbl,
 // pointFromX vs EC_POINT_set_compressed_coordinates, fixedBaseMul vs
-// EC_POINT_mul with the generator. Names are <operation>/<curve>/<path>,
+// EC_POINT_mul with the generator, and the projective operations beside the
+// affine ones of OpenSSL (projectiveToAffine alone, one inversion and three
+// products, has no counterpart). Names are <operation>/<curve>/<path>,
 // the path portable, clmul128 or clmul256 (field/field_path.h; skipped where
 // the build or the processor lacks it) or OpenSSL.
 #include <benchmark/benchmark.h>
@@ -17,27 +19,18 @@
 #include <vector>
 
 #include "curve/curve.h"
+#include "curve/projective.h"
 #include "field/field_path.h"
 #include "field/word.h"
+#include "tests/curve/curve_cases.h"
 #include "tests/field/field_test_support.h"
 
 namespace {
 
 using namespace curvehash;
 
-struct BenchCurve {
-    const CurveParams* curve;
-    int nid;
-    unsigned m;
-    unsigned choiceBit;
-    std::vector<unsigned> traceBitsAboveZero;
-};
-
-const BenchCurve benchCurves[] = {
-    {&curveB283, NID_sect283r1, 283, 255, {271}},
-    {&curveB409, NID_sect409r1, 409, 319, {}},
-    {&curveB571, NID_sect571r1, 571, 511, {561, 569}},
-};
+using test::CurveCase;
+using test::curveCases;
 
 struct Free {
     void operator()(BN_CTX* p) const { BN_CTX_free(p); }
@@ -51,22 +44,11 @@ using EcPoint = std::unique_ptr<EC_POINT, Free>;
 // One curve with its OpenSSL group and seeded random operands.
 class Operands {
 public:
-    explicit Operands(const BenchCurve& c)
+    explicit Operands(const CurveCase& c)
         : info(c), k(c.curve->wordCount), group(EC_GROUP_new_by_curve_name(c.nid)), ctx(BN_CTX_new()) {}
 
     // k Words of a random integer below 2^bits.
-    std::vector<Word> randomBits(unsigned bits) {
-        std::vector<Word> words(k);
-        for (std::size_t i = 0; i < k; ++i) {
-            words[i] = static_cast<Word>(rng());
-            if (bits <= i * wordBits) {
-                words[i] = 0;
-            } else if (bits < (i + 1) * wordBits) {
-                words[i] &= (Word{1} << (bits - i * wordBits)) - 1;
-            }
-        }
-        return words;
-    }
+    std::vector<Word> randomBits(unsigned bits) { return test::randomScalar(rng, k, bits); }
 
     // A random multiple of G as an OpenSSL point and as ours.
     void randomPoint(EcPoint& ecPoint, Point& P) {
@@ -81,18 +63,11 @@ public:
     }
 
     // A random x of trace 1, as the hash builds them (about half refused).
-    std::vector<Word> randomCandidate() {
-        std::vector<Word> x = randomBits(info.m);
-        for (unsigned bit : info.traceBitsAboveZero) x[bit / wordBits] &= ~(Word{1} << (bit % wordBits));
-        x[0] |= 1;
-        return x;
-    }
+    std::vector<Word> randomCandidate() { return test::randomCandidate(rng, info); }
 
-    bool choiceBitOf(const std::vector<Word>& x) const {
-        return (x[info.choiceBit / wordBits] >> (info.choiceBit % wordBits)) & 1;
-    }
+    bool choiceBitOf(const std::vector<Word>& x) const { return test::wordBit(x.data(), info.choiceBit); }
 
-    const BenchCurve& info;
+    const CurveCase& info;
     const std::size_t k;
     std::unique_ptr<EC_GROUP, Free> group;
     std::unique_ptr<BN_CTX, Free> ctx;
@@ -109,7 +84,7 @@ bool selectPath(benchmark::State& state, FieldPath path) {
 
 void BM_pointAdd(benchmark::State& state, int index, FieldPath path) {
     if (!selectPath(state, path)) return;
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     EcPoint ecP, ecQ;
     Point P, Q, out{};
     ops.randomPoint(ecP, P);
@@ -122,7 +97,7 @@ void BM_pointAdd(benchmark::State& state, int index, FieldPath path) {
 
 void BM_pointDouble(benchmark::State& state, int index, FieldPath path) {
     if (!selectPath(state, path)) return;
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     EcPoint ecP;
     Point P, out{};
     ops.randomPoint(ecP, P);
@@ -133,7 +108,7 @@ void BM_pointDouble(benchmark::State& state, int index, FieldPath path) {
 }
 
 void BM_OpenSSL_EC_POINT_dbl(benchmark::State& state, int index) {
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     EcPoint ecP, out(EC_POINT_new(ops.group.get()));
     Point P;
     ops.randomPoint(ecP, P);
@@ -144,7 +119,7 @@ void BM_OpenSSL_EC_POINT_dbl(benchmark::State& state, int index) {
 }
 
 void BM_OpenSSL_EC_POINT_add(benchmark::State& state, int index) {
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     EcPoint ecP, ecQ, out(EC_POINT_new(ops.group.get()));
     Point P, Q;
     ops.randomPoint(ecP, P);
@@ -158,7 +133,7 @@ void BM_OpenSSL_EC_POINT_add(benchmark::State& state, int index) {
 // One attempt per iteration over a fixed mix of accepted and refused x.
 void BM_pointFromX(benchmark::State& state, int index, FieldPath path) {
     if (!selectPath(state, path)) return;
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     std::vector<Point> candidates(candidateCount);
     for (Point& P : candidates) {
         const std::vector<Word> x = ops.randomCandidate();
@@ -173,7 +148,7 @@ void BM_pointFromX(benchmark::State& state, int index, FieldPath path) {
 }
 
 void BM_OpenSSL_set_compressed_coordinates(benchmark::State& state, int index) {
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     std::vector<Bignum> xs;
     std::vector<int> choices;
     for (std::size_t i = 0; i < candidateCount; ++i) {
@@ -193,7 +168,7 @@ void BM_OpenSSL_set_compressed_coordinates(benchmark::State& state, int index) {
 
 void BM_fixedBaseMul(benchmark::State& state, int index, FieldPath path) {
     if (!selectPath(state, path)) return;
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     const std::vector<Word> scalar = ops.randomBits(ops.info.m - 1);
     Point out{};
     for (auto _ : state) {
@@ -203,13 +178,70 @@ void BM_fixedBaseMul(benchmark::State& state, int index, FieldPath path) {
 }
 
 void BM_OpenSSL_EC_POINT_mul(benchmark::State& state, int index) {
-    Operands ops(benchCurves[index]);
+    Operands ops(curveCases[index]);
     const std::vector<Word> scalar = ops.randomBits(ops.info.m - 1);
     const Bignum k = toBignum(scalar.data(), scalar.size());
     EcPoint out(EC_POINT_new(ops.group.get()));
     for (auto _ : state) {
         EC_POINT_mul(ops.group.get(), out.get(), k.get(), nullptr, nullptr, ops.ctx.get());
         benchmark::DoNotOptimize(out.get());
+    }
+}
+
+// A projective point with Z != 1, as a running sum holds it: 2P.
+ProjectivePoint projectiveSample(Operands& ops) {
+    EcPoint ecP;
+    Point P;
+    ops.randomPoint(ecP, P);
+    ProjectivePoint R{};
+    projectiveFromAffine(&R, &P, ops.info.curve);
+    projectiveDouble(&R, &R, ops.info.curve);
+    return R;
+}
+
+// A running sum: every iteration adds the same affine Q into it.
+void BM_projectiveAddAffine(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
+    Operands ops(curveCases[index]);
+    ProjectivePoint sum = projectiveSample(ops);
+    EcPoint ecQ;
+    Point Q;
+    ops.randomPoint(ecQ, Q);
+    for (auto _ : state) {
+        projectiveAddAffine(&sum, &sum, &Q, ops.info.curve);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_projectiveAdd(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
+    Operands ops(curveCases[index]);
+    ProjectivePoint sum = projectiveSample(ops);
+    const ProjectivePoint Q = projectiveSample(ops);
+    for (auto _ : state) {
+        projectiveAdd(&sum, &sum, &Q, ops.info.curve);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_projectiveDouble(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
+    Operands ops(curveCases[index]);
+    ProjectivePoint P = projectiveSample(ops);
+    for (auto _ : state) {
+        projectiveDouble(&P, &P, ops.info.curve);
+        benchmark::DoNotOptimize(P);
+    }
+}
+
+void BM_projectiveToAffine(benchmark::State& state, int index, FieldPath path) {
+    if (!selectPath(state, path)) return;
+    Operands ops(curveCases[index]);
+    const ProjectivePoint P = projectiveSample(ops);
+    Point out{};
+    for (auto _ : state) {
+        projectiveToAffine(&out, &P, ops.info.curve);
+        benchmark::DoNotOptimize(out);
     }
 }
 
@@ -228,13 +260,17 @@ const int registered = [] {
         {"pointDouble", BM_pointDouble, BM_OpenSSL_EC_POINT_dbl},
         {"pointFromX", BM_pointFromX, BM_OpenSSL_set_compressed_coordinates},
         {"fixedBaseMul", BM_fixedBaseMul, BM_OpenSSL_EC_POINT_mul},
+        {"projectiveAddAffine", BM_projectiveAddAffine, BM_OpenSSL_EC_POINT_add},
+        {"projectiveAdd", BM_projectiveAdd, BM_OpenSSL_EC_POINT_add},
+        {"projectiveDouble", BM_projectiveDouble, BM_OpenSSL_EC_POINT_dbl},
+        {"projectiveToAffine", BM_projectiveToAffine, nullptr},
     };
     for (const Operation& op : operations) {
         for (int c = 0; c < 3; ++c) {
             const std::string prefix = std::string(op.name) + "/" + curveNames[c] + "/";
             for (FieldPath path : allFieldPaths)
                 benchmark::RegisterBenchmark((prefix + fieldPathName(path)).c_str(), op.ours, c, path);
-            benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, c);
+            if (op.openssl != nullptr) benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, c);
         }
     }
     return 0;

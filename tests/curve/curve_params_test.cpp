@@ -8,7 +8,7 @@ namespace {
 class CurveParamsTest : public CurveTest {};
 
 TEST_P(CurveParamsTest, RecordHoldsTheStandardCurve) {
-    const unsigned m = GetParam().m;
+    const unsigned m = curveCase().m;
     EXPECT_EQ(curve->wordCount, (m + wordBits - 1) / wordBits);
     EXPECT_GE(curve->wordCount * wordBits, m + 1) << "poly needs room for its x^m term";
 
@@ -25,7 +25,7 @@ TEST_P(CurveParamsTest, TableEntryJIsSixteenToTheJTimesG) {
     const Point* table = curve->baseTable;
     EXPECT_TRUE(samePoint(table[0], toPoint(EC_GROUP_get0_generator(group.get())), k)) << "entry 0 is G";
     Bignum scalar = newBignum();
-    for (std::size_t j = 0; j < GetParam().entries; ++j) {
+    for (std::size_t j = 0; j < curveCase().entries; ++j) {
         ASSERT_EQ(BN_set_word(scalar.get(), 1), 1);
         ASSERT_EQ(BN_lshift(scalar.get(), scalar.get(), static_cast<int>(4 * j)), 1);
         EXPECT_TRUE(samePoint(table[j], referenceMultiple(scalar.get()), k)) << "entry " << j;
@@ -34,8 +34,7 @@ TEST_P(CurveParamsTest, TableEntryJIsSixteenToTheJTimesG) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, CurveParamsTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, CurveParamsTest, ::testing::ValuesIn(curvesOnPortablePath()), curveOnPathName);
 
 }  // namespace
 }  // namespace curvehash::test

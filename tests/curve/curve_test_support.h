@@ -1,7 +1,7 @@
-// Shared pieces of the curve tests: the three curves beside their OpenSSL
-// counterparts, conversions between Points and OpenSSL's EC_POINTs, and a
-// seeded source of random scalars. BIGNUM conversions come from the field
-// tests' helpers.
+// Shared pieces of the curve tests: each curve on each field path beside its
+// OpenSSL counterpart, conversions between Points and OpenSSL's EC_POINTs,
+// and a seeded source of random scalars. BIGNUM conversions come from the
+// field tests' helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,32 +12,46 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "curve/curve.h"
+#include "curve_cases.h"
+#include "field/field_path.h"
 #include "field/field_test_support.h"
 #include "field/word.h"
 
 namespace curvehash::test {
 
-struct CurveCase {
-    const char* name;
-    const CurveParams* curve;
-    int nid;              // the same curve in OpenSSL
-    unsigned m;           // field degree
-    std::size_t entries;  // fixed-base table entries
-    unsigned choiceBit;   // bit of x that picks y
+// One curve with the field path that serves it in a test. Suites whose
+// results depend on field arithmetic run on every path (skipping those the
+// processor lacks); the others, comparing constants, on the portable path.
+struct CurveOnPath {
+    const CurveCase* curve;
+    FieldPath path;
 };
 
-inline const CurveCase curveCases[] = {
-    {"B283", &curveB283, NID_sect283r1, 283, baseTableEntries283, 255},
-    {"B409", &curveB409, NID_sect409r1, 409, baseTableEntries409, 319},
-    {"B571", &curveB571, NID_sect571r1, 571, baseTableEntries571, 511},
-};
+inline std::vector<CurveOnPath> curvesOnEveryPath() {
+    std::vector<CurveOnPath> cases;
+    for (const CurveCase& c : curveCases)
+        for (FieldPath path : allFieldPaths) cases.push_back({&c, path});
+    return cases;
+}
 
-inline std::ostream& operator<<(std::ostream& os, const CurveCase& c) { return os << c.name; }
+inline std::vector<CurveOnPath> curvesOnPortablePath() {
+    std::vector<CurveOnPath> cases;
+    for (const CurveCase& c : curveCases) cases.push_back({&c, FieldPath::portable});
+    return cases;
+}
+
+inline std::string curveOnPathName(const ::testing::TestParamInfo<CurveOnPath>& info) {
+    return std::string(info.param.curve->name) + "_" + fieldPathName(info.param.path);
+}
+
+inline void PrintTo(const CurveOnPath& c, std::ostream* os) { *os << c.curve->name << " on " << fieldPathName(c.path); }
 
 struct GroupFree {
     void operator()(EC_GROUP* group) const { EC_GROUP_free(group); }
@@ -86,17 +100,22 @@ inline void fillAbove(Point& P, std::size_t wordCount, Word pattern) {
     }
 }
 
-// A fixture per curve: the OpenSSL group and conversions both ways.
-class CurveTest : public ::testing::TestWithParam<CurveCase> {
+// A fixture per curve and field path: the OpenSSL group and conversions
+// both ways, with the field operations served by the path.
+class CurveTest : public ::testing::TestWithParam<CurveOnPath> {
 protected:
     void SetUp() override {
-        group.reset(EC_GROUP_new_by_curve_name(GetParam().nid));
+        if (!fieldPathAvailable(GetParam().path)) GTEST_SKIP() << fieldPathName(GetParam().path) << " is not available here";
+        pathScope.emplace(GetParam().path);
+        group.reset(EC_GROUP_new_by_curve_name(curveCase().nid));
         ASSERT_NE(group, nullptr);
         ctx.reset(BN_CTX_new());
         ASSERT_NE(ctx, nullptr);
-        curve = GetParam().curve;
+        curve = curveCase().curve;
         k = curve->wordCount;
     }
+
+    const CurveCase& curveCase() const { return *GetParam().curve; }
 
     EcPoint newEcPoint() const { return EcPoint(EC_POINT_new(group.get())); }
 
@@ -119,7 +138,7 @@ protected:
         } else {
             Bignum x = toBignum(P.x.data(), k), y = toBignum(P.y.data(), k);
             EXPECT_EQ(EC_POINT_set_affine_coordinates(group.get(), ecPoint.get(), x.get(), y.get(), ctx.get()), 1)
-                << "not a point of " << GetParam().name;
+                << "not a point of " << curveCase().name;
         }
         return ecPoint;
     }
@@ -137,24 +156,14 @@ protected:
 
     // A random multiple of G, computed by OpenSSL.
     Point randomPoint() {
-        std::vector<Word> scalar = randomBits(GetParam().m - 1);
+        std::vector<Word> scalar = randomBits(curveCase().m - 1);
         return referenceMultiple(scalar.data(), scalar.size());
     }
 
     // k Words holding a random integer below 2^bits.
-    std::vector<Word> randomBits(unsigned bits) {
-        std::vector<Word> words(k);
-        for (std::size_t i = 0; i < k; ++i) {
-            words[i] = static_cast<Word>(rng());
-            if (bits <= i * wordBits) {
-                words[i] = 0;
-            } else if (bits < (i + 1) * wordBits) {
-                words[i] &= (Word{1} << (bits - i * wordBits)) - 1;
-            }
-        }
-        return words;
-    }
+    std::vector<Word> randomBits(unsigned bits) { return randomScalar(rng, k, bits); }
 
+    std::optional<FieldPathScope> pathScope;
     EcGroup group;
     BnContext ctx;
     const CurveParams* curve = nullptr;

@@ -49,7 +49,7 @@ TEST_P(CurveVerifyDeathTest, PointFromXRefusesAnXOfTraceZeroThatItWouldAccept) {
     const FieldId f = curve->field;
     Point P{};
     for (;;) {
-        const std::vector<Word> x = randomBits(GetParam().m);
+        const std::vector<Word> x = randomBits(curveCase().m);
         FieldElement t{};
         fieldInvert(t.data(), f, x.data());
         fieldSquare(t.data(), f, t.data());
@@ -63,15 +63,14 @@ TEST_P(CurveVerifyDeathTest, PointFromXRefusesAnXOfTraceZeroThatItWouldAccept) {
 }
 
 TEST_P(CurveVerifyDeathTest, FixedBaseMulRefusesAScalarAtItsLimit) {
-    const unsigned limit = static_cast<unsigned>(4 * GetParam().entries);
+    const unsigned limit = static_cast<unsigned>(4 * curveCase().entries);
     std::vector<Word> scalar(limit / wordBits + 1);
     scalar[limit / wordBits] = Word{1} << (limit % wordBits);
     Point out{};
     EXPECT_DEATH(fixedBaseMul(&out, scalar.size(), scalar.data(), curve), "windowCount");
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, CurveVerifyDeathTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, CurveVerifyDeathTest, ::testing::ValuesIn(curvesOnPortablePath()), curveOnPathName);
 
 #endif
 

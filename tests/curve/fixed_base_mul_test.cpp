@@ -22,7 +22,7 @@ protected:
     }
 
     // Scalars must lie below 2^limitBits().
-    unsigned limitBits() const { return static_cast<unsigned>(4 * GetParam().entries); }
+    unsigned limitBits() const { return static_cast<unsigned>(4 * curveCase().entries); }
 
     std::vector<Word> powerOfTwo(unsigned exponent) const {
         std::vector<Word> words(std::max<std::size_t>(k, exponent / wordBits + 1));
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
-    const unsigned m = GetParam().m;
+    const unsigned m = curveCase().m;
     struct ScalarCase {
         std::string name;
         std::vector<Word> scalar;
@@ -88,7 +88,7 @@ TEST_P(FixedBaseMulTest, GeneratorHasOrderN) {
 }
 
 TEST_P(FixedBaseMulTest, EveryPowerOfSixteenGivesItsTableEntry) {
-    for (std::size_t j = 0; j < GetParam().entries; ++j) {
+    for (std::size_t j = 0; j < curveCase().entries; ++j) {
         const std::vector<Word> scalar = powerOfTwo(static_cast<unsigned>(4 * j));
         EXPECT_TRUE(samePoint(multiply(scalar), curve->baseTable[j], k)) << "16^" << j;
     }
@@ -106,7 +106,7 @@ TEST_P(FixedBaseMulTest, LeadingZeroWordsChangeNothing) {
 }
 
 TEST_P(FixedBaseMulTest, ScalarMayLieInOut) {
-    const std::vector<Word> scalar = randomBits(GetParam().m - 1);
+    const std::vector<Word> scalar = randomBits(curveCase().m - 1);
     Point out{};
     for (std::size_t i = 0; i < k; ++i) {
         out.x[i] = scalar[i];
@@ -121,7 +121,7 @@ TEST_P(FixedBaseMulTest, ScalarMayLieInOut) {
 
 TEST_P(FixedBaseMulTest, ProjectiveResultIsTheSamePoint) {
     for (int i = 0; i < 3; ++i) {
-        const std::vector<Word> scalar = randomBits(GetParam().m - 1);
+        const std::vector<Word> scalar = randomBits(curveCase().m - 1);
         ProjectivePoint R{};
         fixedBaseMulProjective(&R, scalar.size(), scalar.data(), curve);
         Point affine{};
@@ -129,7 +129,7 @@ TEST_P(FixedBaseMulTest, ProjectiveResultIsTheSamePoint) {
         EXPECT_TRUE(samePoint(affine, referenceMultiple(scalar.data(), scalar.size()), k)) << "random " << i;
     }
     // The scalar may lie in the result's own storage.
-    const std::vector<Word> scalar = randomBits(GetParam().m - 1);
+    const std::vector<Word> scalar = randomBits(curveCase().m - 1);
     ProjectivePoint R{};
     for (std::size_t i = 0; i < k; ++i) R.X[i] = scalar[i];
     fixedBaseMulProjective(&R, k, R.X.data(), curve);
@@ -142,8 +142,7 @@ TEST_P(FixedBaseMulTest, ProjectiveResultIsTheSamePoint) {
     EXPECT_TRUE(projectiveIsInfinity(&R, curve));
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, FixedBaseMulTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, FixedBaseMulTest, ::testing::ValuesIn(curvesOnEveryPath()), curveOnPathName);
 
 }  // namespace
 }  // namespace curvehash::test

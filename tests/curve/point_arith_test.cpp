@@ -129,8 +129,7 @@ TEST_P(PointArithTest, SpecialCases) {
     expectDouble(T, infinity, "2T, x(T) = 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, PointArithTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, PointArithTest, ::testing::ValuesIn(curvesOnEveryPath()), curveOnPathName);
 
 }  // namespace
 }  // namespace curvehash::test

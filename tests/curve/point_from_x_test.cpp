@@ -9,39 +9,16 @@
 namespace curvehash::test {
 namespace {
 
-// Bits of x above 0 whose trace is 1: clearing them and setting bit 0 gives
-// x trace 1, like every candidate the hash builds.
-std::vector<unsigned> traceOneBitsAboveZero(unsigned m) {
-    switch (m) {
-        case 283: return {271};
-        case 571: return {561, 569};
-        default: return {};
-    }
-}
-
-void setBit(Word* words, unsigned bit, bool value) {
-    const Word mask = Word{1} << (bit % wordBits);
-    words[bit / wordBits] = value ? words[bit / wordBits] | mask : words[bit / wordBits] & ~mask;
-}
-
-bool getBit(const Word* words, unsigned bit) { return (words[bit / wordBits] >> (bit % wordBits)) & 1; }
-
 class PointFromXTest : public CurveTest {
 protected:
-    // A random x of trace 1 below 2^m.
-    std::vector<Word> randomCandidate() {
-        std::vector<Word> x = randomBits(GetParam().m);
-        for (unsigned bit : traceOneBitsAboveZero(GetParam().m)) setBit(x.data(), bit, false);
-        setBit(x.data(), 0, true);
-        return x;
-    }
+    std::vector<Word> randomCandidate() { return test::randomCandidate(rng, curveCase()); }
 };
 
 TEST_P(PointFromXTest, AcceptsAndRefusesAsOpenSSLDoes) {
     int accepted = 0, refused = 0;
     for (int round = 0; round < 40; ++round) {
         const std::vector<Word> x = randomCandidate();
-        const bool choice = getBit(x.data(), GetParam().choiceBit);
+        const bool choice = wordBit(x.data(), curveCase().choiceBit);
 
         EcPoint expected = newEcPoint();
         const bool exists = EC_POINT_set_compressed_coordinates(group.get(), expected.get(),
@@ -90,8 +67,7 @@ TEST_P(PointFromXTest, RefusesAFieldOfNoCurve) {
     EXPECT_EQ(std::memcmp(&P, &before, sizeof P), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, PointFromXTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, PointFromXTest, ::testing::ValuesIn(curvesOnEveryPath()), curveOnPathName);
 
 }  // namespace
 }  // namespace curvehash::test

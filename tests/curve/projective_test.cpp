@@ -15,6 +15,7 @@ class ProjectiveTest : public CurveTest {
 protected:
     void SetUp() override {
         CurveTest::SetUp();
+        if (IsSkipped()) return;
         Bignum a = newBignum(), b = newBignum();
         poly = newBignum();
         ASSERT_EQ(EC_GROUP_get_curve(group.get(), poly.get(), a.get(), b.get(), ctx.get()), 1);
@@ -34,7 +35,7 @@ protected:
     ProjectivePoint withRandomZ(const Point& P) {
         std::vector<Word> z;
         do {
-            z = randomBits(GetParam().m);
+            z = randomBits(curveCase().m);
         } while (z == std::vector<Word>(k, 0));
         ProjectivePoint out{};
         if (isInfinity(P, k)) {
@@ -230,8 +231,7 @@ TEST_P(ProjectiveTest, OnCurveTellsCurvePointsFromOthers) {
     EXPECT_TRUE(projectiveOnCurve(&broken, curve));
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, ProjectiveTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, ProjectiveTest, ::testing::ValuesIn(curvesOnEveryPath()), curveOnPathName);
 
 }  // namespace
 }  // namespace curvehash::test

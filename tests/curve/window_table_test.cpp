@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheEightJTimesG) {
-    EXPECT_GE(windowBits * curve->windowCount, 4 * GetParam().entries) << "windows cover every accepted scalar";
+    EXPECT_GE(windowBits * curve->windowCount, 4 * curveCase().entries) << "windows cover every accepted scalar";
     Bignum scalar = newBignum();
     EcPoint base = newEcPoint(), multiple = newEcPoint();
     for (std::size_t j = 0; j < curve->windowCount; ++j) {
@@ -40,8 +40,7 @@ TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheEightJTimesG) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, WindowTableTest, ::testing::ValuesIn(curveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curves, WindowTableTest, ::testing::ValuesIn(curvesOnPortablePath()), curveOnPathName);
 
 }  // namespace
 }  // namespace curvehash::test
