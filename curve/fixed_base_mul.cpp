@@ -48,7 +48,7 @@ void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const
         const Word* x = curve->windowTable + (j * windowDigits + (magnitude - 1)) * 2 * k;
         const Word* y = x + k;
         if (carry != 0) {  // the digit is -magnitude: -(x, y) = (x, x + y)
-            wordsXor(negativeY.data(), x, y, k);
+            addElements(negativeY.data(), x, y, k);
             y = negativeY.data();
         }
         projectiveAddAffineWords(&R, &R, x, y, curve);
