@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "curve/projective.h"
+#include "curve/window_tables.h"
 #include "curve_test_support.h"
 
 namespace curvehash::test {
@@ -76,6 +77,30 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
     for (const ScalarCase& c : cases) {
         EXPECT_TRUE(samePoint(multiply(c.scalar), referenceMultiple(c.scalar.data(), c.scalar.size()), k)) << c.name;
     }
+}
+
+// A scalar k = L + d 2^(8j), j the top window, with L = d 2^(8j) mod n below
+// 2^(8j - 1): the windows below j sum to exactly L, so the last addition
+// meets its own operand and must double. Such an L exists where n lies just
+// below a power of two (B-283, B-571), not for B-409, whose n lies just above.
+TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
+    const int top = static_cast<int>(windowBits * (curve->windowCount - 1));
+    const Bignum n = toBignum(curve->order, k);
+    Bignum entry = newBignum(), low = newBignum(), bound = newBignum(), scalar = newBignum();
+    ASSERT_EQ(BN_set_bit(bound.get(), top - 1), 1);
+    bool found = false;
+    for (unsigned d = 1; d < 16 && !found; ++d) {
+        ASSERT_EQ(BN_set_word(entry.get(), d), 1);
+        ASSERT_EQ(BN_lshift(entry.get(), entry.get(), top), 1);
+        ASSERT_EQ(BN_nnmod(low.get(), entry.get(), n.get(), ctx.get()), 1);
+        if (BN_cmp(low.get(), bound.get()) >= 0) continue;
+        found = true;
+        ASSERT_EQ(BN_add(scalar.get(), low.get(), entry.get()), 1);
+        std::vector<Word> words(k);
+        fromBignum(words.data(), k, scalar.get());
+        EXPECT_TRUE(samePoint(multiply(words), referenceMultiple(scalar.get()), k)) << "digit " << d;
+    }
+    EXPECT_EQ(found, curveCase().m != 409);
 }
 
 TEST_P(FixedBaseMulTest, GeneratorHasOrderN) {
