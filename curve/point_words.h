@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "curve/curve.h"
 #include "field/word.h"
@@ -48,6 +49,17 @@ inline void setInfinity(Point* out, std::size_t wordCount) {
 inline void copyPoint(Point* out, const Point* P, std::size_t wordCount) {
     copyWords(out->x.data(), P->x.data(), wordCount);
     copyWords(out->y.data(), P->y.data(), wordCount);
+}
+
+// Calls body(std::integral_constant<std::size_t, k>) with the curve's word
+// count k, so that code templated on k runs with fixed-length loops.
+template <class Body>
+void withWordCount(const CurveParams* curve, Body body) {
+    switch (curve->field) {
+        case FieldId::b283: return body(std::integral_constant<std::size_t, wordCount283>{});
+        case FieldId::b409: return body(std::integral_constant<std::size_t, wordCount409>{});
+        case FieldId::b571: return body(std::integral_constant<std::size_t, wordCount571>{});
+    }
 }
 
 }  // namespace curvehash

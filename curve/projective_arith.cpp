@@ -10,8 +10,6 @@
 // all: Z3 = X1^2 Z1^2 is 0 both for infinity and for the point with x = 0.
 //
 // Results are built in locals and copied out last, so `out` may be any input.
-#include <type_traits>
-
 #include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "curve/projective.h"
@@ -169,16 +167,6 @@ void addInWords(ProjectivePoint* out, const ProjectivePoint* P, const Projective
     fieldMul(u.data(), f, u.data(), G.data());
     addElements(Y3.data(), Y3.data(), u.data(), k);
     copyProjective(out, X3, Y3, Z3, k);
-}
-
-// Calls body(std::integral_constant<std::size_t, k>) for the curve's k.
-template <class Body>
-void withWordCount(const CurveParams* curve, Body body) {
-    switch (curve->field) {
-        case FieldId::b283: return body(std::integral_constant<std::size_t, wordCount283>{});
-        case FieldId::b409: return body(std::integral_constant<std::size_t, wordCount409>{});
-        case FieldId::b571: return body(std::integral_constant<std::size_t, wordCount571>{});
-    }
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 //
 //   entry [j][|d| - 1] = |d| * 2^(8j) * G      for |d| = 1 .. 128,
 //
-// an affine point stored as x then y in exactly the curve's wordCount Words
-// each. A negative digit takes the entry's negative (x, x + y). The tables
-// are written at build time by tools/gen_window_table.cpp with this
-// project's own affine group law.
+// an affine point stored in lambda coordinates, x then lambda = x + y / x, in
+// exactly the curve's wordCount Words each. A negative digit takes the
+// entry's negative, (x, lambda + 1). The tables are written at build time by
+// tools/gen_window_table.cpp with this project's own affine group law.
 //
 // The window counts cover the scalars fixedBaseMul accepts (below 2^(4 e)
 // for the e entries of the radix-16 base table): the top window then holds

@@ -1,6 +1,7 @@
 // Writes the signed-window tables of fixed-base multiplication as a C++
 // source file: entry [j][d - 1] = d * 2^(8j) * G for d = 1 .. 128, each an
-// affine point in exactly wordCount Words of x, then wordCount Words of y.
+// affine point in exactly wordCount Words of x, then wordCount Words of
+// lambda = x + y / x.
 //
 // Row j is built from its base P_j = 2^(8j) G by repeated affine addition
 // (d P_j = (d - 1) P_j + P_j), and the next base is 256 P_j, one doubling of
@@ -14,6 +15,7 @@
 #include "curve/curve_constants.h"
 #include "curve/on_curve.h"
 #include "curve/point_words.h"
+#include "field/field.h"
 #include "curve/window_tables.h"
 #include "tools/generated_source.h"
 
@@ -30,11 +32,16 @@ struct TableRecipe {
     const Point* generator;
 };
 
-void writeEntry(std::FILE* out, const Point& entry, std::size_t wordCount) {
+void writeEntry(std::FILE* out, const Point& entry, const CurveParams* curve) {
+    const std::size_t wordCount = curve->wordCount;
+    FieldElement lambda{};
+    fieldInvert(lambda.data(), curve->field, entry.x.data());
+    fieldMul(lambda.data(), curve->field, lambda.data(), entry.y.data());
+    wordsXor(lambda.data(), lambda.data(), entry.x.data(), wordCount);
     std::fputs("{", out);
     for (std::size_t i = 0; i < 2 * wordCount; ++i) {
         std::fputs(i % 6 == 0 ? "\n        " : " ", out);
-        tools::writeHexLiteral(out, i < wordCount ? entry.x[i] : entry.y[i - wordCount], wordBits);
+        tools::writeHexLiteral(out, i < wordCount ? entry.x[i] : lambda[i - wordCount], wordBits);
     }
     std::fputs("},\n", out);
 }
@@ -67,9 +74,10 @@ bool writeTable(std::FILE* out, const TableRecipe& recipe) {
         std::fprintf(out, "  {  // d * 2^%zu G\n", windowBits * j);
         Point multiple = base;
         for (std::size_t d = 1; d <= windowDigits; ++d) {
-            if (isInfinity(&multiple, curve->wordCount)) return false;  // d 2^(8j) stays below n
+            // d 2^(8j) G is never infinity nor of order 2 (x = 0): n is odd.
+            if (wordsAreZero(multiple.x.data(), curve->wordCount)) return false;
             std::fprintf(out, "    // %zu\n    ", d);
-            writeEntry(out, multiple, curve->wordCount);
+            writeEntry(out, multiple, curve);
             if (d < windowDigits) pointAdd(&multiple, &multiple, &base, curve);
         }
         std::fputs("  },\n", out);

@@ -1,6 +1,7 @@
 // The signed-window tables re-derived with OpenSSL from their rule: entry
 // [j][d - 1] = d 2^(8j) G, the first of each row by EC_POINT_mul and the
-// others by repeated EC_POINT_add of that first one.
+// others by repeated EC_POINT_add of that first one, each compared in the
+// table's lambda coordinates (x, x + y / x).
 #include <string>
 
 #include "curve/window_tables.h"
@@ -11,6 +12,7 @@ namespace {
 
 class WindowTableTest : public CurveTest {
 protected:
+    // Entry as (x, lambda), the way the table stores it.
     Point entry(std::size_t window, std::size_t magnitude) const {
         const Word* words = curve->windowTable + (window * windowDigits + magnitude - 1) * 2 * k;
         Point P{};
@@ -18,6 +20,19 @@ protected:
             P.x[i] = words[i];
             P.y[i] = words[k + i];
         }
+        return P;
+    }
+
+    // OpenSSL's point as (x, x + y / x).
+    Point inLambda(const EC_POINT* point) {
+        Bignum p = newBignum(), x = newBignum(), y = newBignum(), lambda = newBignum();
+        EXPECT_EQ(EC_GROUP_get_curve(group.get(), p.get(), nullptr, nullptr, ctx.get()), 1);
+        EXPECT_EQ(EC_POINT_get_affine_coordinates(group.get(), point, x.get(), y.get(), ctx.get()), 1);
+        EXPECT_EQ(BN_GF2m_mod_div(lambda.get(), y.get(), x.get(), p.get(), ctx.get()), 1);
+        EXPECT_EQ(BN_GF2m_add(lambda.get(), lambda.get(), x.get()), 1);
+        Point P{};
+        fromBignum(P.x.data(), k, x.get());
+        fromBignum(P.y.data(), k, lambda.get());
         return P;
     }
 };
@@ -32,9 +47,8 @@ TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheEightJTimesG) {
         ASSERT_EQ(EC_POINT_mul(group.get(), base.get(), scalar.get(), nullptr, nullptr, ctx.get()), 1);
         ASSERT_EQ(EC_POINT_copy(multiple.get(), base.get()), 1);
         for (std::size_t d = 1; d <= windowDigits; ++d) {
-            const Point expected = toPoint(multiple.get());
-            ASSERT_FALSE(isInfinity(expected, k)) << "window " << j << ", digit " << d;
-            ASSERT_TRUE(samePoint(entry(j, d), expected, k)) << "window " << j << ", digit " << d;
+            ASSERT_FALSE(EC_POINT_is_at_infinity(group.get(), multiple.get())) << "window " << j << ", digit " << d;
+            ASSERT_TRUE(samePoint(entry(j, d), inLambda(multiple.get()), k)) << "window " << j << ", digit " << d;
             ASSERT_EQ(EC_POINT_add(group.get(), multiple.get(), multiple.get(), base.get(), ctx.get()), 1);
         }
     }
