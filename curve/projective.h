@@ -6,7 +6,8 @@
 //
 // The rules of curve.h hold here too: operations read and write exactly
 // curve->wordCount Words of each coordinate, `out` may be the storage of any
-// input, inputs must be curve points (or infinity), nothing is allocated.
+// input, inputs must be curve points (or infinity; the checking build checks
+// that they are), nothing is allocated.
 // Every special case of the group law is handled: infinity on either side,
 // P + P (a doubling) and P + (-P) (infinity).
 //
@@ -54,7 +55,8 @@ void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const Project
 
 // out <- k * G for the scalar k of scalarWords Words (least significant
 // first), left projective so that the caller may add more before its one
-// conversion. The scalar's contract is that of fixedBaseMul (curve.h).
+// conversion. The scalar's contract is that of fixedBaseMul (curve.h); it
+// may lie inside `out`.
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve);
 

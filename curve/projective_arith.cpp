@@ -13,7 +13,6 @@
 #include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "curve/projective.h"
-#include "curve/projective_mixed.h"
 #include "field/field.h"
 #include "field/verify.h"
 
@@ -218,12 +217,6 @@ void projectiveDouble(ProjectivePoint* out, const ProjectivePoint* P, const Curv
     withWordCount(curve, [&](auto k) { doubleInWords<k>(out, P, curve); });
 }
 
-void projectiveAddAffineWords(ProjectivePoint* out, const ProjectivePoint* P, const Word* x2, const Word* y2,
-                              const CurveParams* curve) {
-    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve) && coordinatesOnCurve(x2, y2, curve));
-    withWordCount(curve, [&](auto k) { addAffineInWords<k>(out, P, x2, y2, curve); });
-}
-
 void projectiveAddAffine(ProjectivePoint* out, const ProjectivePoint* P, const Point* Q, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
     CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve) && pointOnCurve(Q, curve));
@@ -231,7 +224,7 @@ void projectiveAddAffine(ProjectivePoint* out, const ProjectivePoint* P, const P
         copyProjectivePoint(out, P, k);
         return;
     }
-    projectiveAddAffineWords(out, P, Q->x.data(), Q->y.data(), curve);
+    withWordCount(curve, [&](auto words) { addAffineInWords<words>(out, P, Q->x.data(), Q->y.data(), curve); });
 }
 
 void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const ProjectivePoint* Q,
