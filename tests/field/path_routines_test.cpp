@@ -253,9 +253,7 @@ TEST_P(PathRoutines, MatchesPortableArithmetic) {
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, PathRoutines,
                          ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
-                         [](const auto& info) {
-                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                         PathAndFieldName{});
 
 }  // namespace
 }  // namespace curvehash::test
