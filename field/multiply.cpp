@@ -13,12 +13,14 @@
 // Each pass goes over the accumulator's Words from the top down: Word c of
 // the new value is the shifted Words c and c - 1 of the old one plus Word
 // c - j of every row j that reaches it, summed in a register and stored
-// once. Adding the rows one after another into the accumulator in memory
-// would chain every Word's k additions through store-to-load forwarding,
-// and that latency, not the number of instructions, set the pace.
+// once (per group of rows, see rowGroup). Adding the rows one after another
+// into the accumulator in memory would chain every Word's k additions
+// through store-to-load forwarding, and that latency, not the number of
+// instructions, set the pace.
 //
 // The double-length result is reduced at the end, so `out` is written only
 // after both operands have been read.
+#include <algorithm>
 #include <bit>
 
 #include "field/field.h"
@@ -32,6 +34,10 @@ constexpr unsigned windowBits = 4;
 constexpr unsigned rowCount = 1u << windowBits;
 constexpr Word windowMask = rowCount - 1;
 constexpr unsigned windowPositions = wordBits / windowBits;
+// Multiplier Words whose rows one sweep over the accumulator adds: as many
+// row addresses as stay in registers (7 measured fastest, for k from 5 to
+// 18); the rows of the Words above take further sweeps.
+constexpr std::size_t rowGroup = 7;
 
 // rows[u] <- u(x) * rows[1] for u = 0 .. 15, from rows[1]: rows[2], rows[4]
 // and rows[8] by shifting, every other row as the sum of two before it.
@@ -78,20 +84,36 @@ void mulIn(Word* out, const Word* multiplier, const Word* multiplicand) {
     Word acc[2 * k] = {};
     for (unsigned i = windowPositions; i-- > 0;) {
         const unsigned shift = windowBits * i;
-        const Word* row[k];
+        // The rows of multiplier Words G .. G + rowGroup - 1 (those below
+        // k), over the accumulator Words they reach; the first group also
+        // shifts the whole accumulator, from the top down, so that Word
+        // c - 1 is still the old one.
+        auto addGroup = [&]<std::size_t G>() {
+            constexpr bool first = G == 0;
+            constexpr std::size_t rows = std::min(rowGroup, k - G);
+            const Word* row[rows];
 #pragma GCC unroll 20
-        for (std::size_t j = 0; j < k; ++j) row[j] = table[(multiplier[j] >> shift) & windowMask];
-        // Word c from the top down, so that Word c - 1 is still the old one.
+            for (std::size_t j = 0; j < rows; ++j) row[j] = table[(multiplier[G + j] >> shift) & windowMask];
+            constexpr std::size_t low = first ? 0 : G;
+            constexpr std::size_t high = first ? productWords - 1 : std::min(productWords - 1, G + rows + k - 2);
 #pragma GCC unroll 40
-        for (std::size_t down = 0; down < productWords; ++down) {
-            const std::size_t c = productWords - 1 - down;
-            Word v = acc[c] << windowBits;
-            if (c > 0) v |= acc[c - 1] >> (wordBits - windowBits);
+            for (std::size_t down = 0; down <= high - low; ++down) {
+                const std::size_t c = high - down;
+                Word v = acc[c];
+                if constexpr (first) {
+                    v <<= windowBits;
+                    if (c > 0) v |= acc[c - 1] >> (wordBits - windowBits);
+                }
 #pragma GCC unroll 20
-            for (std::size_t j = 0; j < k; ++j)
-                if (j <= c && c < j + k) v ^= row[j][c - j];
-            acc[c] = v;
-        }
+                for (std::size_t j = 0; j < rows; ++j)
+                    if (G + j <= c && c < G + j + k) v ^= row[j][c - G - j];
+                acc[c] = v;
+            }
+        };
+        static_assert(k <= 3 * rowGroup);
+        addGroup.template operator()<0>();
+        if constexpr (k > rowGroup) addGroup.template operator()<rowGroup>();
+        if constexpr (k > 2 * rowGroup) addGroup.template operator()<2 * rowGroup>();
     }
     Field::reduce(out, acc);
 }
