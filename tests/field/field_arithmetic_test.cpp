@@ -157,9 +157,7 @@ TEST_P(FieldArithmetic, ResultMayOverwriteAnyOperand) {
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, FieldArithmetic,
                          ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
-                         [](const auto& info) {
-                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                         PathAndFieldName{});
 
 }  // namespace
 }  // namespace curvehash::test

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "field/field_id.h"
@@ -52,6 +53,14 @@ inline const std::array<FieldCase, 3> fieldCases = {{
 }};
 
 inline std::ostream& operator<<(std::ostream& os, const FieldCase& field) { return os << field.name; }
+
+// Names a (FieldPath, FieldCase) test parameter, as in "clmul256_B409".
+struct PathAndFieldName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& info) const {
+        return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    }
+};
 
 // Fills the Words at and above an element's word count, so that a test can
 // see that they are neither read nor written.

@@ -92,9 +92,7 @@ TEST_P(HalfTrace, SolvesTheQuadratic) {
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, HalfTrace,
                          ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
-                         [](const auto& info) {
-                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                         PathAndFieldName{});
 
 }  // namespace
 }  // namespace curvehash::test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "field/field.h"
 #include "field/field_portable.h"
 #include "field/field_routines.h"
 #include "field_test_support.h"
@@ -124,6 +125,37 @@ TEST_P(PathRoutines, EveryHighBitReducesAlone) {
     }
 }
 
+// x^i * x^j against x^(i+j) reduced by fieldReduce (itself held against
+// OpenSSL), for every bit i of the multiplicand and every bit j of the
+// multiplier's first, a middle and its top Word: each bit of the
+// multiplicand shifted by every amount within a Word, at the lowest, a
+// middle and the highest Word offset, so that every bit of the product is
+// reached from every place a multiplication can put it.
+TEST_P(PathRoutines, EverySingleBitProduct) {
+    const unsigned m = field().m;
+    const std::size_t middleWord = k() / 2;
+    std::vector<unsigned> multiplierBits;
+    for (unsigned b = 0; b < wordBits; ++b) {
+        multiplierBits.push_back(b);
+        multiplierBits.push_back(static_cast<unsigned>(middleWord * wordBits) + b);
+        if ((k() - 1) * wordBits + b < m) multiplierBits.push_back(static_cast<unsigned>((k() - 1) * wordBits) + b);
+    }
+    for (unsigned j : multiplierBits) {
+        const FieldElement multiplier = monomial(field(), j);
+        for (unsigned i = 0; i < m; ++i) {
+            WideElement wide{};
+            wide[(i + j) / wordBits] = Word{1} << ((i + j) % wordBits);
+            FieldElement want = freshOut(k());
+            fieldReduce(want.data(), id(), wide.data());
+            const FieldElement got = mul(multiplier, monomial(field(), i));
+            if (hexWords(got.data(), k()) != hexWords(want.data(), k()) || !canaryIntact(got.data(), k(), got.size())) {
+                ADD_FAILURE() << "x^" << j << " * x^" << i;
+                return;
+            }
+        }
+    }
+}
+
 TEST_P(PathRoutines, SquareMatchesOpenSsl) {
     std::vector<FieldElement> values = edgeOperands(field());
     for (const FieldElement& value : randomOperands(300)) values.push_back(value);
@@ -221,9 +253,7 @@ TEST_P(PathRoutines, MatchesPortableArithmetic) {
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, PathRoutines,
                          ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
-                         [](const auto& info) {
-                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                         PathAndFieldName{});
 
 }  // namespace
 }  // namespace curvehash::test
