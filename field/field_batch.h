@@ -1,0 +1,24 @@
+// Many inversions for the price of one (Montgomery's simultaneous inversion).
+//
+// The running products v0, v0 v1, ..., v0 ... v(n-1) are formed, their last
+// one is inverted once, and walking back down the products peels off one
+// inverse per element: one fieldInvert and 3 (n - 1) fieldMul calls for n
+// elements. It runs over the dispatched field operations, so it serves every
+// field path in both widths.
+#pragma once
+
+#include <cstddef>
+
+#include "field/field_id.h"
+#include "field/word.h"
+
+namespace curvehash {
+
+// inverses[i] <- values[i]^-1 in `field` for i < count, as fieldInvert
+// would give them one by one. A zero element maps to zero and leaves the
+// others untouched. `inverses` and `values` are separate arrays of `count`
+// elements each; Words at and above the field's word count are neither read
+// nor written. count may be 0.
+void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::size_t count, FieldId field);
+
+}  // namespace curvehash
