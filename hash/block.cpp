@@ -1,9 +1,15 @@
-// Block absorption: conversion, point search, running sum and the byte feed.
+// Block absorption: conversion, collection, the batched point search and
+// the byte feed.
 #include "hash/block.h"
 
+#include <array>
 #include <cstring>
 
+#include "curve/point_words.h"
 #include "field/field.h"
+#include "field/field_batch.h"
+#include "hash/point_pool.h"
+#include "hash/trace_mask.h"
 
 namespace curvehash {
 namespace {
@@ -14,6 +20,57 @@ inline Word byteSwap(Word w) {
     } else {
         return __builtin_bswap32(w);
     }
+}
+
+// Elements one round inverts: a denominator per pool pair, a candidate per
+// try of every pending block.
+constexpr std::size_t maxRoundInversions = pointPoolCapacity / 2 + searchBatchBlocks;
+
+// counter += step over `words` Words; true when it wraps past 2^k - 1.
+bool advanceCounter(Word* counter, std::size_t words, Word step) {
+    Word carry = step;
+    for (std::size_t j = 0; j < words && carry != 0; ++j) {
+        counter[j] += carry;
+        carry = counter[j] < carry ? 1 : 0;
+    }
+    return carry != 0;
+}
+
+// Words of a pending block's x that are written: counter, index, block.
+std::size_t candidateWords(const HashState* state) { return 2 * state->counterWords + blockWords(state); }
+
+// y of the accepted candidate x with t = 1/x, as pointFromX recovers it:
+// z solves z^2 + z = x + a + b t^2, the choice bit (the top bit of the
+// block) picks z or z + 1, and y = z x.
+void recoverY(Word* y, const Word* x, const Word* t, Word choice, const CurveParams* curve) {
+    const std::size_t k = curve->wordCount;
+    FieldElement s, z;
+    fieldSquare(s.data(), curve->field, t);
+    fieldMul(s.data(), curve->field, s.data(), curve->b);
+    wordsXor(s.data(), s.data(), x, k);
+    s[0] ^= curve->a;
+    halfTrace(z.data(), curve->field, s.data());
+    if ((z[0] & 1) != choice) z[0] ^= 1;
+    fieldMul(y, curve->field, z.data(), x);
+}
+
+PendingBlock& nextPendingSlot(HashState* state) { return state->pending[state->pendingBlocks]; }
+
+// The slot's counter and index, for a slot whose block Words are written.
+void startSearch(HashState* state, PendingBlock& slot, const std::uint64_t index[2]) {
+    const std::size_t counterWords = state->counterWords;
+    Word* x = slot.x.data();
+    x[0] = 1;
+    for (std::size_t j = 1; j < counterWords; ++j) x[j] = 0;
+    // Index Word j takes bits j*W to j*W + W - 1 of the 128-bit index; a
+    // 64-bit field reaches only into the low half.
+    for (std::size_t j = 0; j < counterWords; ++j)
+        x[counterWords + j] = static_cast<Word>(index[j * wordBits / 64] >> (j * wordBits % 64));
+}
+
+AbsorbResult enqueue(HashState* state) {
+    if (++state->pendingBlocks == searchBatchBlocks) return searchRound(state, 1);
+    return AbsorbResult::absorbed;
 }
 
 }  // namespace
@@ -28,73 +85,127 @@ void blockToWords(Word* block, std::size_t n) {
     if (low == high) block[low] = byteSwap(block[low]);
 }
 
-int searchPoint(HashState* state, const std::uint64_t index[2]) {
-    Word* x = state->candidate.x.data();
+AbsorbResult searchRound(HashState* state, unsigned tries) {
+    const CurveParams* curve = state->curve;
+    const std::size_t k = curve->wordCount;
+    const std::size_t xWords = candidateWords(state);
     const std::size_t counterWords = state->counterWords;
+    const std::size_t choiceWord = xWords - 1;  // top bit of the block
 
-    x[0] = 1;
-    for (std::size_t j = 1; j < counterWords; ++j) x[j] = 0;
-    // Index Word j takes bits j*W to j*W + W - 1 of the 128-bit index; a
-    // 64-bit field reaches only into the low half.
-    for (std::size_t j = 0; j < counterWords; ++j)
-        x[counterWords + j] = static_cast<Word>(index[j * wordBits / 64] >> (j * wordBits % 64));
+    std::array<FieldElement, maxRoundInversions> denominators, inverses;
+    const std::size_t pairs = poolPairDenominators(&state->runningSum, denominators.data(), curve);
 
-    while (pointFromX(&state->candidate, state->curve) != 0) {
-        // Add 2; a carry out of the top Word means every odd value was tried.
-        Word carry = 2;
-        for (std::size_t j = 0; j < counterWords && carry != 0; ++j) {
-            x[j] += carry;
-            carry = x[j] < carry ? 1 : 0;
+    // Candidates: block b tries counters s, s + 2, ..., fewer where the
+    // counter would wrap.
+    std::array<unsigned char, searchBatchBlocks> triesOf;
+    std::size_t count = pairs;
+    for (std::size_t b = 0; b < state->pendingBlocks; ++b) {
+        const Word* pending = state->pending[b].x.data();
+        unsigned made = 0;
+        for (; made < tries; ++made) {
+            Word* x = denominators[count].data();
+            for (std::size_t w = 0; w < xWords; ++w) x[w] = pending[w];
+            for (std::size_t w = xWords; w < k; ++w) x[w] = 0;
+            if (advanceCounter(x, counterWords, static_cast<Word>(2 * made))) break;
+            ++count;
         }
-        if (carry != 0) return 1;
+        triesOf[b] = static_cast<unsigned char>(made);
     }
-    return 0;
+
+    fieldInvertBatch(inverses.data(), denominators.data(), count, curve->field);
+    poolCombinePairs(&state->runningSum, inverses.data(), curve);
+
+    // The first accepted counter of each block gives its point; a block
+    // with none moves on to the counter after its last try.
+    const Word* mask = state->traceMask;
+    std::size_t candidate = pairs;
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < state->pendingBlocks; ++b) {
+        const unsigned made = triesOf[b];
+        unsigned accepted = made;
+        for (unsigned j = 0; j < made && accepted == made; ++j)
+            if (maskedTrace(inverses[candidate + j].data(), mask, k) == 0) accepted = j;
+        if (accepted < made) {
+            Point P;
+            const Word* x = denominators[candidate + accepted].data();
+            const Word choice = state->pending[b].x[choiceWord] >> (wordBits - 1);
+            copyWords(P.x.data(), x, k);
+            recoverY(P.y.data(), x, inverses[candidate + accepted].data(), choice, curve);
+            poolAppend(&state->runningSum, P, curve);
+        } else {
+            if (advanceCounter(state->pending[b].x.data(), counterWords, static_cast<Word>(2 * made)))
+                return AbsorbResult::searchCounterExhausted;
+            if (kept != b) state->pending[kept] = state->pending[b];
+            ++kept;
+        }
+        candidate += made;
+    }
+    state->pendingBlocks = kept;
+    return AbsorbResult::absorbed;
 }
 
-int processBlock(HashState* state) {
-    if (searchPoint(state, state->blockCount) != 0) return 1;
-    pointAdd(&state->runningSum, &state->runningSum, &state->candidate, state->curve);
-    if (++state->blockCount[0] == 0) {
-        // A 64-bit index field holds at most 2^64 block indices.
-        if (state->counterWords * wordBits == 64 || ++state->blockCount[1] == 0) return 2;
-    }
-    state->bufferedBytes = 0;
-    return 0;
-}
-
-int absorbBlock(HashState* state) {
-    Word* block = blockField(state);
+AbsorbResult collectBlock(HashState* state, const unsigned char* bytes) {
+    PendingBlock& slot = nextPendingSlot(state);
+    Word* block = slot.x.data() + 2 * state->counterWords;
     const std::size_t n = blockWords(state);
+    std::memcpy(block, bytes, state->blockBytes);
     blockToWords(block, n);
     wordsXor(state->checksum, state->checksum, block, n);
-    return processBlock(state);
+    startSearch(state, slot, state->blockCount);
+    bool overflow = false;
+    if (++state->blockCount[0] == 0) {
+        // A 64-bit index field holds at most 2^64 block indices.
+        overflow = state->counterWords * wordBits == 64 || ++state->blockCount[1] == 0;
+    }
+    const AbsorbResult result = enqueue(state);
+    return overflow ? AbsorbResult::blockCountOverflow : result;
+}
+
+AbsorbResult collectConverted(HashState* state, const Word* block, const std::uint64_t index[2]) {
+    PendingBlock& slot = nextPendingSlot(state);
+    const std::size_t n = blockWords(state);
+    for (std::size_t j = 0; j < n; ++j) slot.x[2 * state->counterWords + j] = block[j];
+    startSearch(state, slot, index);
+    return enqueue(state);
+}
+
+AbsorbResult flushBlocks(HashState* state) {
+    while (state->pendingBlocks > 0) {
+        // Spend the batch on more counters per block when few blocks are left.
+        const std::size_t fit = searchBatchBlocks / state->pendingBlocks;
+        const unsigned tries = fit >= maxTriesPerBlock ? maxTriesPerBlock : static_cast<unsigned>(fit);
+        if (const AbsorbResult result = searchRound(state, tries); result != AbsorbResult::absorbed)
+            return result;
+    }
+    poolCollapse(&state->runningSum, state->curve);
+    return AbsorbResult::absorbed;
 }
 
 HashReturn absorbBytes(HashState* state, const BitSequence* message, std::uint64_t byteCount) {
     if (byteCount == 0) return SUCCESS;
-    unsigned char* area = blockArea(state);
+    unsigned char* buffer = state->inputBuffer.data();
     const std::size_t blockBytes = state->blockBytes;
 
     if (state->bufferedBytes != 0) {
         const std::size_t missing = blockBytes - state->bufferedBytes;
         if (missing > byteCount) {
-            std::memcpy(area + state->bufferedBytes, message, byteCount);
+            std::memcpy(buffer + state->bufferedBytes, message, byteCount);
             state->bufferedBytes += static_cast<Word>(byteCount);
             return SUCCESS;
         }
-        std::memcpy(area + state->bufferedBytes, message, missing);
-        if (absorbBlock(state) != 0) return FAIL;
+        std::memcpy(buffer + state->bufferedBytes, message, missing);
+        state->bufferedBytes = 0;
+        if (collectBlock(state, buffer) != AbsorbResult::absorbed) return FAIL;
         message += missing;
         byteCount -= missing;
     }
     while (byteCount >= blockBytes) {
-        std::memcpy(area, message, blockBytes);
-        if (absorbBlock(state) != 0) return FAIL;
+        if (collectBlock(state, message) != AbsorbResult::absorbed) return FAIL;
         message += blockBytes;
         byteCount -= blockBytes;
     }
     if (byteCount > 0) {
-        std::memcpy(area, message, byteCount);
+        std::memcpy(buffer, message, byteCount);
         state->bufferedBytes = static_cast<Word>(byteCount);
     }
     return SUCCESS;

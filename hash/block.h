@@ -1,12 +1,18 @@
 // Block absorption: how message blocks become curve points.
 //
-// The candidate x-coordinate is  x = s + 2^k * i + 2^(2k) * B  with the odd
-// search counter s and the index field i, k bits each (counterWords Words),
-// and the block field B above them. The storage of the block field doubles
-// as the input buffer: raw message bytes wait there, byte j of the block at
-// byte j of the storage, until the block is complete and is converted in
-// place into the big-endian integer B. Words above the block field stay zero
-// from Init on.
+// The candidate x-coordinate of a block is  x = s + 2^k * i + 2^(2k) * B
+// with the odd search counter s and the index field i, k bits each
+// (counterWords Words), and the converted block B above them; the Words of x
+// above B are zero. A complete block is converted once, straight from the
+// message (or from the input buffer), into its PendingBlock, where it waits
+// with its index and search counter until the batch is searched.
+//
+// One search round takes every pending block (with `tries` consecutive
+// counters each) and every pair of the running-sum pool, inverts all their
+// denominators in one batch, tests each candidate's trace by the mask
+// (hash/trace_mask.h), recovers y for the first accepted candidate of each
+// block, adds the pool's pairs, and appends the new points to the pool. A
+// block with no accepted candidate stays pending with its next counter.
 #pragma once
 
 #include <bit>
@@ -18,15 +24,19 @@
 namespace curvehash {
 
 static_assert(std::endian::native == std::endian::little,
-              "the block area keeps raw message bytes in Word storage, least significant byte first");
+              "blocks are converted in Word storage that keeps its least significant byte first");
 
-// First Word of the block field in the candidate x.
-inline Word* blockField(HashState* state) { return state->candidate.x.data() + 2 * state->counterWords; }
+// How collecting or absorbing blocks ended.
+enum class AbsorbResult {
+    absorbed,                // everything went in
+    searchCounterExhausted,  // a block's search counter passed 2^k - 1
+    blockCountOverflow,      // blockCount wrapped (the block was collected)
+};
 
-// The block field's storage as bytes: the input buffer of a partial block.
-inline unsigned char* blockArea(HashState* state) {
-    return reinterpret_cast<unsigned char*>(blockField(state));
-}
+// The most consecutive counters a round tries per block: with few blocks
+// left, trying several at once saves rounds, each of which costs an
+// inversion.
+inline constexpr unsigned maxTriesPerBlock = 6;
 
 // Words of one block (and of the used part of the checksum).
 inline std::size_t blockWords(const HashState* state) { return state->blockBytes * 8 / wordBits; }
@@ -35,23 +45,25 @@ inline std::size_t blockWords(const HashState* state) { return state->blockBytes
 // Word 0 least significant: reverse the Word order and the bytes of each Word.
 void blockToWords(Word* block, std::size_t n);
 
-// Write the search counter 1 and the index (low 64 bits of `index` when the
-// counter is 64 bits wide, all 128 bits otherwise, low half first) into the
-// candidate x, then step the counter by 2 until pointFromX accepts. Returns
-// 0 with the point in `candidate`, or 1 when the counter is exhausted.
-int searchPoint(HashState* state, const std::uint64_t index[2]);
+// One search round over all pending blocks (each with `tries` counters,
+// 1 to maxTriesPerBlock, and pendingBlocks * tries at most
+// searchBatchBlocks) and the pool's pairs.
+AbsorbResult searchRound(HashState* state, unsigned tries);
 
-// With a converted block in the block field: find its point under the index
-// blockCount, add it into runningSum and count the block. Returns 0, 1 when
-// the search counter is exhausted, 2 when blockCount overflows (the point
-// has then been added already).
-int processBlock(HashState* state);
+// Collect the complete raw block at `bytes` under the index blockCount,
+// fold it into the checksum and count it; a full batch is searched at once.
+AbsorbResult collectBlock(HashState* state, const unsigned char* bytes);
 
-// Absorb the complete raw block in the block area: convert it, fold it into
-// the checksum, processBlock. Returns processBlock's result.
-int absorbBlock(HashState* state);
+// Collect a block already converted (the checksum block) under `index`
+// (low 64 bits for a 64-bit counter, all 128 bits otherwise, low half
+// first), without counting it.
+AbsorbResult collectConverted(HashState* state, const Word* block, const std::uint64_t index[2]);
 
-// Feed `byteCount` whole message bytes: complete the buffered block, absorb
+// Search rounds until no block is pending, then sum the pool down to one
+// point.
+AbsorbResult flushBlocks(HashState* state);
+
+// Feed `byteCount` whole message bytes: complete the buffered block, collect
 // every full block straight from the message, buffer the rest. Returns
 // SUCCESS, or FAIL when a block cannot be absorbed.
 HashReturn absorbBytes(HashState* state, const BitSequence* message, std::uint64_t byteCount);
@@ -60,7 +72,7 @@ HashReturn absorbBytes(HashState* state, const BitSequence* message, std::uint64
 // the buffered bytes, where the padding of the last block finds it. There is
 // room: bufferedBytes is below blockBytes.
 inline void keepPartialByte(HashState* state, BitSequence byte, unsigned bits) {
-    blockArea(state)[state->bufferedBytes] = byte;
+    state->inputBuffer[state->bufferedBytes] = byte;
     state->trailingBits = bits;
 }
 

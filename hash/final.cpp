@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "hash/block.h"
+#include "hash/point_pool.h"
 
 namespace curvehash {
 
@@ -23,43 +23,44 @@ void copyReversed(const Word* source, std::size_t byteCount, BitSequence* target
     for (std::size_t i = 0; i < byteCount; ++i) target[i] = bytes[byteCount - 1 - i];
 }
 
-int absorbPaddedBlock(HashState* state) {
-    unsigned char* area = blockArea(state);
+AbsorbResult collectPaddedBlock(HashState* state) {
+    unsigned char* buffer = state->inputBuffer.data();
     const std::size_t buffered = state->bufferedBytes;
     const unsigned trailing = static_cast<unsigned>(state->trailingBits);
-    area[buffered] = trailing == 0
-                         ? 0x80
-                         : static_cast<unsigned char>((area[buffered] & lastByteMask[trailing]) |
-                                                      lastBytePad[trailing]);
-    std::memset(area + buffered + 1, 0, state->blockBytes - buffered - 1);
-    return absorbBlock(state);
+    buffer[buffered] = trailing == 0
+                           ? 0x80
+                           : static_cast<unsigned char>((buffer[buffered] & lastByteMask[trailing]) |
+                                                        lastBytePad[trailing]);
+    std::memset(buffer + buffered + 1, 0, state->blockBytes - buffered - 1);
+    state->bufferedBytes = 0;
+    return collectBlock(state, buffer);
 }
 
-int absorbChecksumBlock(HashState* state) {
+AbsorbResult collectChecksumBlock(HashState* state) {
     // The checksum is kept converted and goes in as it is.
-    std::memcpy(blockField(state), state->checksum, blockWords(state) * sizeof(Word));
-    if (searchPoint(state, state->bitCount) != 0) return 1;
-    pointAdd(&state->runningSum, &state->runningSum, &state->candidate, state->curve);
-    return 0;
+    return collectConverted(state, state->checksum, state->bitCount);
 }
 
-void writeDigest(HashState* state, BitSequence* digest) {
+void writeDigest(const HashState* state, const Point& sum, BitSequence* digest) {
     const CurveParams* curve = state->curve;
     const std::size_t wordCount = curve->wordCount;
-    Word* scalar = state->candidate.x.data();
-    // k = x(S) >> 1, not reduced modulo the group order. fixedBaseMul reads
-    // it before it writes candidate.
-    shiftRightOne(state->runningSum.x.data(), wordCount, scalar);
-    fixedBaseMul(&state->candidate, wordCount, scalar, curve);
-    pointAdd(&state->runningSum, &state->runningSum, &state->candidate, curve);
-    shiftRightOne(state->runningSum.x.data(), wordCount, state->runningSum.x.data());
-    copyReversed(state->runningSum.x.data(), state->digestBytes, digest);
+    // k = x(S) >> 1, not reduced modulo the group order.
+    FieldElement scalar{};
+    shiftRightOne(sum.x.data(), wordCount, scalar.data());
+    Point T;
+    fixedBaseMul(&T, wordCount, scalar.data(), curve);
+    pointAdd(&T, &T, &sum, curve);
+    shiftRightOne(T.x.data(), wordCount, T.x.data());
+    copyReversed(T.x.data(), state->digestBytes, digest);
 }
 
 HashReturn Final(HashState* state, BitSequence* digest) {
-    if (absorbPaddedBlock(state) != 0) return FAIL;
-    if (absorbChecksumBlock(state) != 0) return FAIL;
-    writeDigest(state, digest);
+    if (collectPaddedBlock(state) != AbsorbResult::absorbed) return FAIL;
+    if (collectChecksumBlock(state) != AbsorbResult::absorbed) return FAIL;
+    if (flushBlocks(state) != AbsorbResult::absorbed) return FAIL;
+    Point sum;
+    poolSum(&state->runningSum, &sum, state->curve);
+    writeDigest(state, sum, digest);
     return SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "hash/block.h"
 #include "hash/curvehash.h"
 
 namespace curvehash {
@@ -30,19 +31,18 @@ void shiftRightOne(const Word* source, std::size_t n, Word* target);
 // first) into target, most significant byte first.
 void copyReversed(const Word* source, std::size_t byteCount, BitSequence* target);
 
-// Pad the block area behind the buffered bytes and absorb it even when
+// Pad the input buffer behind the buffered bytes and collect it even when
 // nothing is buffered: a kept partial byte (trailingBits) keeps its message
 // bits and gets the bit behind them set, otherwise the byte 0x80 follows;
-// zero bytes fill the block. Returns absorbBlock's result.
-int absorbPaddedBlock(HashState* state);
+// zero bytes fill the block.
+AbsorbResult collectPaddedBlock(HashState* state);
 
-// Find the point of the checksum block, indexed by bitCount (its low 64
-// bits for a 64-bit counter), and add it into runningSum. Returns 0, or 1
-// when the search counter is exhausted. blockCount is left alone.
-int absorbChecksumBlock(HashState* state);
+// Collect the checksum block (which includes the padded block), indexed by
+// bitCount (its low 64 bits for a 64-bit counter). blockCount is left alone.
+AbsorbResult collectChecksumBlock(HashState* state);
 
-// From the sum S in runningSum: T = S + (x(S) >> 1) * G, and the digest
+// From the sum S of the points: T = S + (x(S) >> 1) * G, and the digest
 // (x(T) >> 1) mod 2^(8 * digestBytes), most significant byte first.
-void writeDigest(HashState* state, BitSequence* digest);
+void writeDigest(const HashState* state, const Point& sum, BitSequence* digest);
 
 }  // namespace curvehash

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "hash/curvehash.h"
+#include "hash/trace_mask.h"
 
 namespace curvehash {
 namespace {
@@ -39,11 +40,13 @@ HashReturn Init(HashState* state, int digestBits) {
     state->counterWords = row->counterBits / wordBits;
     state->curve = row->curve;
 
-    // The whole candidate is cleared, not only the curve's Words: the Words
-    // above the block field must be zero in every candidate x.
+    state->traceMask = traceMask(row->curve);
+
+    // The batch and the pool are written before they are read; only their
+    // counts need clearing.
     for (Word& w : state->checksum) w = 0;
-    state->candidate = Point{};
-    state->runningSum = Point{};
+    state->pendingBlocks = 0;
+    state->runningSum.count = 0;
     return SUCCESS;
 }
 

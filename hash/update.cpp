@@ -1,4 +1,4 @@
-// Update: count the bits, absorb complete blocks, keep the rest buffered.
+// Update: count the bits, collect complete blocks, keep the rest buffered.
 #include "hash/block.h"
 
 namespace curvehash {
@@ -8,7 +8,7 @@ HashReturn Update(HashState* state, const BitSequence* message, DataLength dataB
     if (state->trailingBits != 0) return FAIL;
 
     state->bitCount[0] += dataBits;
-    if (state->bitCount[0] < dataBits && ++state->bitCount[1] == 0) return BAD_HASHLEN;
+    if (state->bitCount[0] < dataBits && ++state->bitCount[1] == 0) return BIT_COUNT_OVERFLOW;
 
     const DataLength wholeBytes = dataBits / 8;
     if (absorbBytes(state, message, wholeBytes) != SUCCESS) return FAIL;

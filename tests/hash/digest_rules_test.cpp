@@ -8,7 +8,7 @@
 #include "hash/final.h"
 #include "hash_test_support.h"
 
-namespace curvehash::testing {
+namespace curvehash::hashtest {
 namespace {
 
 TEST(DigestRules, Digest224IsTheTailOf256) {
@@ -112,4 +112,4 @@ TEST(DigestRules, ShiftRightOneAndReversedCopy) {
 }
 
 }  // namespace
-}  // namespace curvehash::testing
+}  // namespace curvehash::hashtest

@@ -11,7 +11,7 @@
 #include "hash_test_support.h"
 #include "reference/openssl_curvehash.h"
 
-namespace curvehash::testing {
+namespace curvehash::hashtest {
 namespace {
 
 using test::FieldPathScope;
@@ -74,4 +74,4 @@ TEST(FieldPaths, PathMayChangeBetweenUpdates) {
 }
 
 }  // namespace
-}  // namespace curvehash::testing
+}  // namespace curvehash::hashtest

@@ -11,7 +11,7 @@
 
 #include "hash/curvehash.h"
 
-namespace curvehash::testing {
+namespace curvehash::hashtest {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -53,12 +53,4 @@ inline Bytes inPieces(int digestBits, const Bytes& message, const std::vector<st
     return digest;
 }
 
-// Low 64 bits of the search counter in the candidate x.
-inline std::uint64_t searchCounter(const HashState& state) {
-    std::uint64_t counter = 0;
-    for (std::size_t j = 0; j < 64 / wordBits; ++j)
-        counter |= static_cast<std::uint64_t>(state.candidate.x[j]) << (j * wordBits);
-    return counter;
-}
-
-}  // namespace curvehash::testing
+}  // namespace curvehash::hashtest

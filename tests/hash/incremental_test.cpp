@@ -6,7 +6,7 @@
 
 #include "hash_test_support.h"
 
-namespace curvehash::testing {
+namespace curvehash::hashtest {
 namespace {
 
 // Random cuts of a message of `dataBits` bits into byte pieces, zero-length
@@ -48,14 +48,11 @@ TEST(Incremental, AnyCutGivesTheOneShotDigest) {
 }
 
 TEST(Incremental, StateBetweenUpdatesOfSixtyFourBytes) {
-    // 24-byte blocks: each 64-byte Update leaves (blocks absorbed, bytes
+    // 24-byte blocks: each 64-byte Update leaves (blocks collected, bytes
     // buffered) as below, and the end state is that of one 192-byte Update.
     std::mt19937_64 rng(7);
     const Bytes message = randomBytes(rng, 192);
     HashState pieces, whole;
-    // Same bytes in the padding of both, which the comparison below reads.
-    std::memset(&pieces, 0, sizeof pieces);
-    std::memset(&whole, 0, sizeof whole);
     ASSERT_EQ(Init(&pieces, 384), SUCCESS);
     const struct { std::uint64_t blocks; Word buffered; } after[] = {{2, 16}, {5, 8}, {8, 0}};
     for (int i = 0; i < 3; ++i) {
@@ -66,7 +63,16 @@ TEST(Incremental, StateBetweenUpdatesOfSixtyFourBytes) {
     }
     ASSERT_EQ(Init(&whole, 384), SUCCESS);
     ASSERT_EQ(Update(&whole, message.data(), 192 * 8), SUCCESS);
-    EXPECT_EQ(std::memcmp(&pieces, &whole, sizeof(HashState)), 0);
+    EXPECT_EQ(std::memcmp(pieces.checksum, whole.checksum, sizeof whole.checksum), 0);
+    ASSERT_EQ(pieces.pendingBlocks, whole.pendingBlocks);
+    // Counter, index and block of each waiting candidate x.
+    const std::size_t xWords = 2 * whole.counterWords + 24 * 8 / wordBits;
+    for (std::size_t b = 0; b < whole.pendingBlocks; ++b)
+        EXPECT_EQ(std::memcmp(pieces.pending[b].x.data(), whole.pending[b].x.data(), xWords * sizeof(Word)), 0) << b;
+    Bytes fromPieces(48), fromWhole(48);
+    ASSERT_EQ(Final(&pieces, fromPieces.data()), SUCCESS);
+    ASSERT_EQ(Final(&whole, fromWhole.data()), SUCCESS);
+    EXPECT_EQ(fromPieces, fromWhole);
 }
 
 TEST(Incremental, UpdateAfterPartialByteIsRefusedAndChangesNothing) {
@@ -125,7 +131,7 @@ TEST(Incremental, CounterOverflows) {
         HashState state;
         ASSERT_EQ(Init(&state, 224), SUCCESS);
         state.bitCount[0] = state.bitCount[1] = ~std::uint64_t{0};
-        EXPECT_EQ(Update(&state, block.data(), 16 * 8), 2);
+        EXPECT_EQ(Update(&state, block.data(), 16 * 8), BIT_COUNT_OVERFLOW);
         EXPECT_EQ(state.blockCount[0], 0u);
         EXPECT_EQ(state.bitCount[0], 16u * 8 - 1);
         EXPECT_EQ(state.bitCount[1], 0u);
@@ -168,4 +174,4 @@ TEST(Incremental, CounterOverflows) {
 }
 
 }  // namespace
-}  // namespace curvehash::testing
+}  // namespace curvehash::hashtest

@@ -5,7 +5,7 @@
 #include "hash_test_support.h"
 #include "reference/openssl_curvehash.h"
 
-namespace curvehash::testing {
+namespace curvehash::hashtest {
 namespace {
 
 Bytes referenceDigest(int digestBits, const Bytes& message, std::uint64_t dataBits) {
@@ -47,4 +47,4 @@ TEST(AgainstOpenSSL, IncrementalWithPartialLastPiece) {
 }
 
 }  // namespace
-}  // namespace curvehash::testing
+}  // namespace curvehash::hashtest

@@ -2,12 +2,11 @@
 // search counter accepted for every block.
 #include <gtest/gtest.h>
 
-#include "hash/block.h"
-#include "hash/final.h"
 #include "hash_test_support.h"
+#include "straightforward_hash.h"
 #include "reference/worked_examples.h"
 
-namespace curvehash::testing {
+namespace curvehash::hashtest {
 namespace {
 
 using namespace curvehash::examples;
@@ -45,31 +44,19 @@ TEST(WorkedExamples, TwoUpdatesOfSixtyFourBytes) {
     }
 }
 
-// Feed one block per Update and take Final apart into its steps, reading
-// the candidate's search counter after every accepted point.
+// The block-by-block absorption accepts each block at the published search
+// counter, and the batched one gives its digest.
 TEST(WorkedExamples, AcceptedSearchCounters) {
     for (const OneShotExample& example : oneShotExamples()) {
         SCOPED_TRACE(describe(example));
-        HashState state;
-        ASSERT_EQ(Init(&state, example.digestBits), SUCCESS);
-        const std::uint64_t blockBits = 8 * state.blockBytes;
         std::vector<std::uint64_t> counters;
-        for (std::uint64_t offset = 0; offset < example.dataBits; offset += blockBits) {
-            const std::uint64_t bits = std::min(blockBits, example.dataBits - offset);
-            ASSERT_EQ(Update(&state, example.message.data() + offset / 8, bits), SUCCESS);
-            if (bits == blockBits) counters.push_back(searchCounter(state));
-        }
-        ASSERT_EQ(absorbPaddedBlock(&state), 0);
-        counters.push_back(searchCounter(state));
-        ASSERT_EQ(absorbChecksumBlock(&state), 0);
-        counters.push_back(searchCounter(state));
-        EXPECT_EQ(counters, example.acceptedCounters);
-
         Bytes digest(digestBytesOf(example.digestBits));
-        writeDigest(&state, digest.data());
+        ASSERT_TRUE(straightforwardHash(example.digestBits, example.message.data(), example.dataBits,
+                                        digest.data(), &counters));
+        EXPECT_EQ(counters, example.acceptedCounters);
         EXPECT_EQ(hex(digest), example.digest);
     }
 }
 
 }  // namespace
-}  // namespace curvehash::testing
+}  // namespace curvehash::hashtest
