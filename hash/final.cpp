@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hash/point_pool.h"
+#include "hash/state_checks.h"
 
 namespace curvehash {
 
@@ -55,9 +56,11 @@ void writeDigest(const HashState* state, const Point& sum, BitSequence* digest) 
 }
 
 HashReturn Final(HashState* state, BitSequence* digest) {
+    checkHashState(state);
     if (collectPaddedBlock(state) != AbsorbResult::absorbed) return FAIL;
     if (collectChecksumBlock(state) != AbsorbResult::absorbed) return FAIL;
     if (flushBlocks(state) != AbsorbResult::absorbed) return FAIL;
+    CURVEHASH_VERIFY_CHECK(state->pendingBlocks == 0 && state->runningSum.count <= 1);
     Point sum;
     poolSum(&state->runningSum, &sum, state->curve);
     writeDigest(state, sum, digest);

@@ -4,10 +4,13 @@
 #include "curve/point_words.h"
 #include "field/field.h"
 #include "field/field_batch.h"
+#include "field/verify.h"
 
 namespace curvehash {
 
 void poolAppend(PointPool* pool, const Point& P, const CurveParams* curve) {
+    CURVEHASH_VERIFY_CHECK(pool->count < pointPoolCapacity);
+    CURVEHASH_VERIFY_CHECK(!isInfinity(&P, curve->wordCount));
     copyPoint(&pool->points[pool->count], &P, curve->wordCount);
     ++pool->count;
 }

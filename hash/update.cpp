@@ -1,9 +1,11 @@
 // Update: count the bits, collect complete blocks, keep the rest buffered.
 #include "hash/block.h"
+#include "hash/state_checks.h"
 
 namespace curvehash {
 
 HashReturn Update(HashState* state, const BitSequence* message, DataLength dataBits) {
+    checkHashState(state);
     // A partial byte ended the message; refuse more without touching anything.
     if (state->trailingBits != 0) return FAIL;
 
@@ -16,6 +18,7 @@ HashReturn Update(HashState* state, const BitSequence* message, DataLength dataB
     // A partial byte ends the message; Final pads it as Hash does.
     if (const unsigned trailing = dataBits % 8; trailing != 0)
         keepPartialByte(state, message[wholeBytes], trailing);
+    checkHashState(state);
     return SUCCESS;
 }
 
