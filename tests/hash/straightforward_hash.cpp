@@ -98,7 +98,7 @@ bool straightforwardHash(int digestBits, const unsigned char* message, std::uint
     // with the bit behind its message bits set (or 0x80), zeros.
     unsigned char last[32] = {};
     const std::size_t rest = static_cast<std::size_t>(wholeBytes - offset);
-    std::memcpy(last, message + offset, rest);
+    if (rest > 0) std::memcpy(last, message + offset, rest);
     const unsigned r = static_cast<unsigned>(dataBits % 8);
     last[rest] = r == 0 ? 0x80
                         : static_cast<unsigned char>((message[wholeBytes] & (0xFF00u >> r)) | (0x80u >> r));
