@@ -36,7 +36,7 @@ enum class AbsorbResult {
 // The most consecutive counters a round tries per block: with few blocks
 // left, trying several at once saves rounds, each of which costs an
 // inversion.
-inline constexpr unsigned maxTriesPerBlock = 6;
+inline constexpr unsigned maxTriesPerBlock = 3;
 
 // Words of one block (and of the used part of the checksum).
 inline std::size_t blockWords(const HashState* state) { return state->blockBytes * 8 / wordBits; }
