@@ -80,6 +80,7 @@ struct HashState {
     Word digestBytes;               // digestBits / 8
     Word counterWords;              // Words of the search counter (and index)
     std::uint64_t blockCount[2];    // 128-bit block count, low half first
+    std::uint64_t firstBlock[2];    // index of the first block (0 but in a partial state)
     std::uint64_t bitCount[2];      // 128-bit message bit count, low half first
     Word checksum[256 / wordBits];  // exclusive-or of the converted blocks
     const CurveParams* curve;       // curve of the parameter set

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "hash/curvehash.h"
+#include "hash/parameter_sets.h"
 #include "hash/trace_mask.h"
 
 namespace curvehash {
@@ -21,17 +22,27 @@ constexpr std::array<ParameterSet, 4> parameterSets{{
     {512, 32, 128, &curveB571},
 }};
 
+const ParameterSet* parameterSetOf(int digestBits) {
+    for (const ParameterSet& row : parameterSets)
+        if (row.digestBits == digestBits) return &row;
+    return nullptr;
+}
+
 }  // namespace
+
+const CurveParams* curveOfDigest(int digestBits) {
+    const ParameterSet* row = parameterSetOf(digestBits);
+    return row == nullptr ? nullptr : row->curve;
+}
 
 HashReturn Init(HashState* state, int digestBits) {
     state->bufferedBytes = 0;
     state->blockCount[0] = state->blockCount[1] = 0;
+    state->firstBlock[0] = state->firstBlock[1] = 0;
     state->bitCount[0] = state->bitCount[1] = 0;
     state->trailingBits = 0;
 
-    const ParameterSet* row = nullptr;
-    for (const ParameterSet& candidate : parameterSets)
-        if (candidate.digestBits == digestBits) row = &candidate;
+    const ParameterSet* row = parameterSetOf(digestBits);
     if (row == nullptr) return BAD_HASHLEN;
 
     state->digestBits = static_cast<Word>(row->digestBits);

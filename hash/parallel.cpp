@@ -1,15 +1,143 @@
-// Interim: the one-thread calls, until the partial states land.
+// Splitting a message's whole blocks over threads: one partial state per
+// range, merged on the calling thread.
 #include "hash/parallel.h"
 
-namespace curvehash {
+#include <system_error>
+#include <thread>
+#include <vector>
 
-HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
-                        unsigned /*threads*/) {
-    return Hash(digestBits, message, dataBits, digest);
+#include "curve/point_words.h"
+#include "hash/block.h"
+#include "hash/parallel_split.h"
+#include "hash/point_pool.h"
+#include "hash/state_checks.h"
+
+namespace curvehash {
+namespace {
+
+// How many ranges `blocks` blocks are worth cutting into.
+unsigned rangeCount(std::uint64_t blocks, std::size_t blockBytes, unsigned threads, std::uint64_t minBytesPerThread) {
+    const std::uint64_t bytes = blocks * blockBytes;
+    const std::uint64_t worth = minBytesPerThread == 0 ? bytes : bytes / minBytesPerThread;
+    return static_cast<unsigned>(worth < threads ? worth : threads);
 }
 
-HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLength dataBits, unsigned /*threads*/) {
-    return Update(state, message, dataBits);
+// The merged result of `blocks` whole blocks at `message`, the first of them
+// block `firstBlock`, hashed as `ranges` ranges: the first on the calling
+// thread, each other one on a thread of its own (or on the calling thread
+// when no thread can be started).
+HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t firstBlock, std::uint64_t blocks,
+                      std::size_t blockBytes, unsigned ranges, PartialResult* merged) {
+    std::vector<PartialResult> results(ranges);
+    std::vector<HashReturn> codes(ranges, FAIL);
+    auto hashRange = [&](unsigned r) {
+        // Range r: blocks [r * blocks / ranges, (r + 1) * blocks / ranges).
+        const std::uint64_t begin = static_cast<std::uint64_t>((static_cast<unsigned __int128>(blocks) * r) / ranges);
+        const std::uint64_t end =
+            static_cast<std::uint64_t>((static_cast<unsigned __int128>(blocks) * (r + 1)) / ranges);
+        HashState state;
+        if (InitPartial(&state, digestBits, firstBlock + begin) != SUCCESS) return;
+        if (Update(&state, message + begin * blockBytes, 8 * (end - begin) * blockBytes) != SUCCESS) return;
+        codes[r] = FinalPartial(&state, &results[r]);
+    };
+
+    std::vector<std::thread> workers;
+    workers.reserve(ranges - 1);
+    for (unsigned r = 1; r < ranges; ++r) {
+        try {
+            workers.emplace_back(hashRange, r);
+        } catch (const std::system_error&) {
+            hashRange(r);
+        }
+    }
+    hashRange(0);
+    for (std::thread& worker : workers) worker.join();
+
+    for (unsigned r = 0; r < ranges; ++r)
+        if (codes[r] != SUCCESS) return FAIL;
+    *merged = results[0];
+    for (unsigned r = 1; r < ranges; ++r)
+        if (MergePartials(merged, &results[r]) != SUCCESS) return FAIL;
+    return SUCCESS;
+}
+
+}  // namespace
+
+HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
+    const std::size_t n = blockWords(state);
+    for (std::size_t j = 0; j < n; ++j) state->checksum[j] ^= merged->checksum[j];
+    const unsigned __int128 before = (static_cast<unsigned __int128>(state->blockCount[1]) << 64) | state->blockCount[0];
+    const unsigned __int128 added = (static_cast<unsigned __int128>(merged->blockCount[1]) << 64) | merged->blockCount[0];
+    const unsigned __int128 after = before + added;
+    state->blockCount[0] = static_cast<std::uint64_t>(after);
+    state->blockCount[1] = static_cast<std::uint64_t>(after >> 64);
+    // A 64-bit index field holds at most 2^64 block indices.
+    const bool overflow = after < before || (state->counterWords * wordBits == 64 && state->blockCount[1] != 0);
+    if (!isInfinity(&merged->sum, state->curve->wordCount)) {
+        if (state->runningSum.count == pointPoolCapacity) poolCollapse(&state->runningSum, state->curve);
+        poolAppend(&state->runningSum, merged->sum, state->curve);
+    }
+    return overflow ? FAIL : SUCCESS;
+}
+
+HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
+                             unsigned threads, std::uint64_t minBytesPerThread) {
+    HashState whole;
+    if (Init(&whole, digestBits) != SUCCESS) return BAD_HASHLEN;
+    const std::size_t blockBytes = whole.blockBytes;
+    const std::uint64_t blocks = dataBits / 8 / blockBytes;
+    const unsigned ranges = threads <= 1 ? 1 : rangeCount(blocks, blockBytes, threads, minBytesPerThread);
+    if (ranges <= 1) return Hash(digestBits, message, dataBits, digest);
+
+    PartialResult merged;
+    if (hashBlocks(digestBits, message, 0, blocks, blockBytes, ranges, &merged) != SUCCESS) return FAIL;
+    if (ResumeFromPartial(&whole, &merged) != SUCCESS) return FAIL;
+    const std::uint64_t blockBits = 8 * blocks * blockBytes;
+    if (Update(&whole, message + blocks * blockBytes, dataBits - blockBits) != SUCCESS) return FAIL;
+    return Final(&whole, digest);
+}
+
+HashReturn updateParallelSplit(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
+                               std::uint64_t minBytesPerThread) {
+    checkHashState(state);
+    const std::size_t blockBytes = state->blockBytes;
+    const std::uint64_t wholeBytes = dataBits / 8;
+    // The bytes that complete a buffered block come first, on this thread.
+    std::uint64_t head = 0;
+    if (state->bufferedBytes != 0) {
+        head = blockBytes - state->bufferedBytes;
+        if (head > wholeBytes) head = wholeBytes;
+    }
+    const std::uint64_t blocks = (wholeBytes - head) / blockBytes;
+    const unsigned ranges = threads <= 1 ? 1 : rangeCount(blocks, blockBytes, threads, minBytesPerThread);
+    // A partial state indexes its first block in 64 bits.
+    if (ranges <= 1 || state->trailingBits != 0 || state->blockCount[1] != 0) return Update(state, message, dataBits);
+
+    // Count the bits first, as Update does.
+    state->bitCount[0] += dataBits;
+    if (state->bitCount[0] < dataBits && ++state->bitCount[1] == 0) return BIT_COUNT_OVERFLOW;
+
+    if (absorbBytes(state, message, head) != SUCCESS) return FAIL;
+    PartialResult merged;
+    const BitSequence* middle = message + head;
+    if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, ranges,
+                   &merged) != SUCCESS)
+        return FAIL;
+    if (absorbPartial(state, &merged) != SUCCESS) return FAIL;
+    const std::uint64_t used = head + blocks * blockBytes;
+    if (absorbBytes(state, message + used, wholeBytes - used) != SUCCESS) return FAIL;
+    if (const unsigned trailing = dataBits % 8; trailing != 0) keepPartialByte(state, message[wholeBytes], trailing);
+    checkHashState(state);
+    return SUCCESS;
+}
+
+HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
+                        unsigned threads) {
+    return hashParallelSplit(digestBits, message, dataBits, digest, threads, parallelMinBytesPerThread);
+}
+
+HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads) {
+    return updateParallelSplit(state, message, dataBits, threads, parallelMinBytesPerThread);
 }
 
 }  // namespace curvehash

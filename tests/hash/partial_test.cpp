@@ -1,0 +1,159 @@
+// Partial states and the parallel calls against Hash and Update: a message
+// cut into block-aligned ranges at a table of cut points, the ranges merged
+// in scrambled order and finished with the tail; HashParallel and
+// UpdateParallel on 1, 2, 3, 7 and 16 threads, with a small share per
+// thread so that small messages are split; a state with buffered bytes
+// before the parallel update; and the refusals of the partial calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hash/parallel.h"
+#include "hash/parallel_split.h"
+#include "hash/partial.h"
+#include "hash_test_support.h"
+
+namespace curvehash::hashtest {
+namespace {
+
+constexpr unsigned threadCounts[] = {1, 2, 3, 7, 16};
+
+// Hash the blocks [cuts[i], cuts[i + 1]) as ranges (the cuts in blocks,
+// from 0 to the message's whole blocks), merge them in the order `order`,
+// resume and finish with the tail.
+Bytes fromRanges(int digestBits, const Bytes& message, std::uint64_t dataBits, const std::vector<std::uint64_t>& cuts,
+                 const std::vector<std::size_t>& order) {
+    const std::size_t blockBytes = blockBytesOf(digestBits);
+    std::vector<PartialResult> results;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        HashState state;
+        EXPECT_EQ(InitPartial(&state, digestBits, cuts[i]), SUCCESS);
+        // Two Updates per range, the first one ending inside a block.
+        const std::uint64_t bytes = (cuts[i + 1] - cuts[i]) * blockBytes;
+        const std::uint64_t first = bytes / 3;
+        const unsigned char* at = message.data() + cuts[i] * blockBytes;
+        EXPECT_EQ(Update(&state, at, 8 * first), SUCCESS);
+        EXPECT_EQ(Update(&state, at + first, 8 * (bytes - first)), SUCCESS);
+        PartialResult result;
+        EXPECT_EQ(FinalPartial(&state, &result), SUCCESS);
+        results.push_back(result);
+    }
+    PartialResult merged = results[order[0]];
+    for (std::size_t i = 1; i < order.size(); ++i) EXPECT_EQ(MergePartials(&merged, &results[order[i]]), SUCCESS);
+    HashState whole;
+    EXPECT_EQ(ResumeFromPartial(&whole, &merged), SUCCESS);
+    const std::uint64_t rangeBits = 8 * cuts.back() * blockBytes;
+    EXPECT_EQ(Update(&whole, message.data() + cuts.back() * blockBytes, dataBits - rangeBits), SUCCESS);
+    Bytes digest(digestBytesOf(digestBits));
+    EXPECT_EQ(Final(&whole, digest.data()), SUCCESS);
+    return digest;
+}
+
+TEST(PartialStates, SplitThenMergeEqualsHash) {
+    std::mt19937_64 rng(43);
+    for (int digestBits : digestLengths) {
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        const std::uint64_t blocks = 2 * searchBatchBlocks + 37;
+        // Whole blocks, then a tail of 11 bytes and 3 bits.
+        const std::uint64_t dataBits = 8 * (blocks * blockBytes + 11) + 3;
+        const Bytes message = randomBytes(rng, bytesFor(dataBits));
+        const Bytes want = oneShot(digestBits, message, dataBits);
+        const std::uint64_t b = searchBatchBlocks;
+        const std::vector<std::vector<std::uint64_t>> cutTables = {
+            {0, blocks},                        // one range
+            {0, 0, blocks},                     // an empty range first
+            {0, 1, blocks},                     // a range of one block
+            {0, b - 1, b, b + 1, blocks},       // around a batch
+            {0, 17, 17, 90, 91, blocks - 1, blocks},
+            {0, blocks / 2},                    // the rest of the blocks in the tail
+            {0, 0},                             // no range at all: everything in the tail
+        };
+        for (const auto& cuts : cutTables) {
+            std::string text;
+            for (std::uint64_t cut : cuts) text += std::to_string(cut) + " ";
+            SCOPED_TRACE(std::to_string(digestBits) + "-bit digest, cuts " + text);
+            std::vector<std::size_t> order(cuts.size() - 1);
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            EXPECT_EQ(fromRanges(digestBits, message, dataBits, cuts, order), want);
+            std::shuffle(order.begin(), order.end(), rng);
+            EXPECT_EQ(fromRanges(digestBits, message, dataBits, cuts, order), want) << "merged scrambled";
+        }
+    }
+}
+
+TEST(PartialStates, HashParallelEqualsHash) {
+    std::mt19937_64 rng(47);
+    for (int digestBits : digestLengths) {
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        for (std::uint64_t dataBits : {std::uint64_t{0}, 8 * blockBytes * 5 + 2, 8 * (blockBytes * 333 + 5),
+                                       8 * blockBytes * 2 * searchBatchBlocks}) {
+            const Bytes message = randomBytes(rng, bytesFor(dataBits));
+            const Bytes want = oneShot(digestBits, message, dataBits);
+            for (unsigned threads : threadCounts) {
+                SCOPED_TRACE(std::to_string(digestBits) + "-bit digest, " + std::to_string(dataBits) + " bits, " +
+                             std::to_string(threads) + " threads");
+                Bytes digest(digestBytesOf(digestBits));
+                // At least one block per thread: every count above 1 splits.
+                ASSERT_EQ(hashParallelSplit(digestBits, message.data(), dataBits, digest.data(), threads, 1), SUCCESS);
+                EXPECT_EQ(digest, want);
+                ASSERT_EQ(HashParallel(digestBits, message.data(), dataBits, digest.data(), threads), SUCCESS);
+                EXPECT_EQ(digest, want);
+            }
+        }
+    }
+    unsigned char digest[64];
+    EXPECT_EQ(HashParallel(160, nullptr, 0, digest, 4), BAD_HASHLEN);
+}
+
+TEST(PartialStates, UpdateParallelEqualsUpdate) {
+    std::mt19937_64 rng(53);
+    for (int digestBits : digestLengths) {
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        const std::uint64_t bigBytes = blockBytes * 250 + 7;
+        const Bytes message = randomBytes(rng, 5 + bigBytes + 20);
+        const std::uint64_t dataBits = 8 * (5 + bigBytes + 19) + 6;
+        const Bytes want = oneShot(digestBits, message, dataBits);
+        for (unsigned threads : threadCounts) {
+            SCOPED_TRACE(std::to_string(digestBits) + "-bit digest, " + std::to_string(threads) + " threads");
+            // Bytes buffered before the parallel Update, whole blocks waiting
+            // in the batch, more Updates after it, a partial byte last.
+            HashState state;
+            ASSERT_EQ(Init(&state, digestBits), SUCCESS);
+            ASSERT_EQ(Update(&state, message.data(), 8 * 5), SUCCESS);
+            ASSERT_EQ(updateParallelSplit(&state, message.data() + 5, 8 * bigBytes, threads, blockBytes), SUCCESS);
+            EXPECT_EQ(state.bitCount[0], 8 * (5 + bigBytes));
+            EXPECT_EQ(state.blockCount[0], (5 + bigBytes) / blockBytes);
+            ASSERT_EQ(UpdateParallel(&state, message.data() + 5 + bigBytes, 8 * 19 + 6, threads), SUCCESS);
+            Bytes digest(digestBytesOf(digestBits));
+            ASSERT_EQ(Final(&state, digest.data()), SUCCESS);
+            EXPECT_EQ(digest, want);
+        }
+    }
+}
+
+TEST(PartialStates, Refusals) {
+    const Bytes block(32, 0x6B);
+    PartialResult result;
+    HashState state;
+    // A range must end on a block boundary, without a partial byte.
+    ASSERT_EQ(InitPartial(&state, 224, 3), SUCCESS);
+    ASSERT_EQ(Update(&state, block.data(), 8 * 20), SUCCESS);
+    EXPECT_EQ(FinalPartial(&state, &result), FAIL);
+    ASSERT_EQ(InitPartial(&state, 224, 3), SUCCESS);
+    ASSERT_EQ(Update(&state, block.data(), 8 * 16 + 1), SUCCESS);
+    EXPECT_EQ(FinalPartial(&state, &result), FAIL);
+    EXPECT_EQ(InitPartial(&state, 160, 0), BAD_HASHLEN);
+
+    // Results of different digest lengths do not merge.
+    PartialResult other;
+    ASSERT_EQ(InitPartial(&state, 224, 0), SUCCESS);
+    ASSERT_EQ(FinalPartial(&state, &result), SUCCESS);
+    ASSERT_EQ(InitPartial(&state, 384, 0), SUCCESS);
+    ASSERT_EQ(FinalPartial(&state, &other), SUCCESS);
+    EXPECT_EQ(MergePartials(&result, &other), FAIL);
+}
+
+}  // namespace
+}  // namespace curvehash::hashtest
