@@ -11,9 +11,11 @@
 
 namespace curvehash {
 
-// Below this many bytes of whole blocks per thread, starting a thread costs
-// more than it saves.
-inline constexpr std::uint64_t parallelMinBytesPerThread = 64 * 1024;
+// The smallest share of one thread, in bytes of whole blocks. Measured at
+// 224 bits on the carry-less path: two threads break even at about 6 KiB
+// in all, and 16 KiB per thread already gives 1.45x on two threads and
+// 2.9x on four (a thread's start and its closing rounds are fixed costs).
+inline constexpr std::uint64_t parallelMinBytesPerThread = 16 * 1024;
 
 HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
                              unsigned threads, std::uint64_t minBytesPerThread);
