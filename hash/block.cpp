@@ -177,7 +177,6 @@ AbsorbResult flushBlocks(HashState* state) {
         if (const AbsorbResult result = searchRound(state, tries); result != AbsorbResult::absorbed)
             return result;
     }
-    poolCollapse(&state->runningSum, state->curve);
     return AbsorbResult::absorbed;
 }
 

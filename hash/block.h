@@ -59,8 +59,8 @@ AbsorbResult collectBlock(HashState* state, const unsigned char* bytes);
 // first), without counting it.
 AbsorbResult collectConverted(HashState* state, const Word* block, const std::uint64_t index[2]);
 
-// Search rounds until no block is pending, then sum the pool down to one
-// point.
+// Search rounds until no block is pending; their points are then all in the
+// pool.
 AbsorbResult flushBlocks(HashState* state);
 
 // Feed `byteCount` whole message bytes: complete the buffered block, collect

@@ -48,9 +48,12 @@ void writeDigest(const HashState* state, const Point& sum, BitSequence* digest) 
     // k = x(S) >> 1, not reduced modulo the group order.
     FieldElement scalar{};
     shiftRightOne(sum.x.data(), wordCount, scalar.data());
+    // T = k G + S in projective coordinates, converted once.
+    ProjectivePoint R;
+    fixedBaseMulProjective(&R, wordCount, scalar.data(), curve);
+    projectiveAddAffine(&R, &R, &sum, curve);
     Point T;
-    fixedBaseMul(&T, wordCount, scalar.data(), curve);
-    pointAdd(&T, &T, &sum, curve);
+    projectiveToAffine(&T, &R, curve);
     shiftRightOne(T.x.data(), wordCount, T.x.data());
     copyReversed(T.x.data(), state->digestBytes, digest);
 }
@@ -60,9 +63,11 @@ HashReturn Final(HashState* state, BitSequence* digest) {
     if (collectPaddedBlock(state) != AbsorbResult::absorbed) return FAIL;
     if (collectChecksumBlock(state) != AbsorbResult::absorbed) return FAIL;
     if (flushBlocks(state) != AbsorbResult::absorbed) return FAIL;
-    CURVEHASH_VERIFY_CHECK(state->pendingBlocks == 0 && state->runningSum.count <= 1);
+    CURVEHASH_VERIFY_CHECK(state->pendingBlocks == 0);
+    ProjectivePoint projectiveSum;
+    poolSum(&state->runningSum, &projectiveSum, state->curve);
     Point sum;
-    poolSum(&state->runningSum, &sum, state->curve);
+    projectiveToAffine(&sum, &projectiveSum, state->curve);
     writeDigest(state, sum, digest);
     return SUCCESS;
 }

@@ -74,7 +74,7 @@ HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
     // A 64-bit index field holds at most 2^64 block indices.
     const bool overflow = after < before || (state->counterWords * wordBits == 64 && state->blockCount[1] != 0);
     if (!isInfinity(&merged->sum, state->curve->wordCount)) {
-        if (state->runningSum.count == pointPoolCapacity) poolCollapse(&state->runningSum, state->curve);
+        if (state->runningSum.count == pointPoolCapacity) poolReduce(&state->runningSum, pointPoolCapacity - 1, state->curve);
         poolAppend(&state->runningSum, merged->sum, state->curve);
     }
     return overflow ? FAIL : SUCCESS;

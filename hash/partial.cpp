@@ -36,8 +36,10 @@ HashReturn FinalPartial(HashState* state, PartialResult* result) {
     result->digestBits = state->digestBits;
     fromCount(result->blockCount, toCount(state->blockCount) - toCount(state->firstBlock));
     for (std::size_t j = 0; j < 256 / wordBits; ++j) result->checksum[j] = j < n ? state->checksum[j] : 0;
+    ProjectivePoint sum;
+    poolSum(&state->runningSum, &sum, state->curve);
     result->sum = Point{};
-    poolSum(&state->runningSum, &result->sum, state->curve);
+    projectiveToAffine(&result->sum, &sum, state->curve);
     return SUCCESS;
 }
 

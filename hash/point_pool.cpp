@@ -69,8 +69,8 @@ void poolCombinePairs(PointPool* pool, const FieldElement* inverses, const Curve
     pool->count = kept;
 }
 
-void poolCollapse(PointPool* pool, const CurveParams* curve) {
-    while (pool->count > 1) {
+void poolReduce(PointPool* pool, std::size_t atMost, const CurveParams* curve) {
+    while (pool->count > atMost && pool->count > 1) {
         std::array<FieldElement, pointPoolCapacity / 2> denominators, inverses;
         const std::size_t pairs = poolPairDenominators(pool, denominators.data(), curve);
         fieldInvertBatch(inverses.data(), denominators.data(), pairs, curve->field);
@@ -78,12 +78,11 @@ void poolCollapse(PointPool* pool, const CurveParams* curve) {
     }
 }
 
-void poolSum(const PointPool* pool, Point* out, const CurveParams* curve) {
-    if (pool->count == 0) {
-        setInfinity(out, curve->wordCount);
-    } else {
-        copyPoint(out, &pool->points[0], curve->wordCount);
-    }
+void poolSum(PointPool* pool, ProjectivePoint* out, const CurveParams* curve) {
+    poolReduce(pool, projectiveFinishPoints, curve);
+    projectiveSetInfinity(out, curve);
+    for (std::size_t i = 0; i < pool->count; ++i) projectiveAddAffine(out, out, &pool->points[i], curve);
+    pool->count = 0;
 }
 
 }  // namespace curvehash

@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "curve/curve.h"
+#include "curve/projective.h"
 #include "hash/curvehash.h"
 
 namespace curvehash {
@@ -36,12 +37,19 @@ std::size_t poolPairDenominators(PointPool* pool, FieldElement* denominators, co
 // infinity leave the pool.
 void poolCombinePairs(PointPool* pool, const FieldElement* inverses, const CurveParams* curve);
 
-// Sum the pool down to at most one point, one batched inversion per
-// halving.
-void poolCollapse(PointPool* pool, const CurveParams* curve);
+// Pairwise rounds, one batched inversion each, until at most `atMost`
+// points are left.
+void poolReduce(PointPool* pool, std::size_t atMost, const CurveParams* curve);
 
-// The sum of the pool's points (the point at infinity for an empty pool),
-// once poolCollapse has left at most one.
-void poolSum(const PointPool* pool, Point* out, const CurveParams* curve);
+// Below this many points a round's inversion costs more than López–Dahab
+// mixed additions of the rest (8M + 5S each, against about 5M + 1S and a
+// share of the inversion per affine pair).
+inline constexpr std::size_t projectiveFinishPoints = 16;
+
+// out <- the sum of the pool's points (the point at infinity for an empty
+// pool): pairwise rounds down to projectiveFinishPoints, then mixed
+// additions, so that the caller's single conversion to affine is the only
+// inversion left. The pool is spent.
+void poolSum(PointPool* pool, ProjectivePoint* out, const CurveParams* curve);
 
 }  // namespace curvehash

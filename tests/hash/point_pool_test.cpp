@@ -1,7 +1,8 @@
 // The running-sum pool against the affine group law: crafted sequences of
 // points (P then P, P then -P, runs that pass through the point at infinity)
-// and longer random ones with repeats and negatives, summed by the pool's
-// pairwise rounds and by pointAdd one point at a time.
+// and longer random ones with repeats and negatives, summed by the pool
+// (its pairwise rounds, its projective additions, or both) and by pointAdd
+// one point at a time.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -44,20 +45,24 @@ protected:
         return test::hexWords(P.x.data(), k()) + " / " + test::hexWords(P.y.data(), k());
     }
 
-    // The pool's sum of `points` equals the one-by-one sum.
+    // The pool's sum of `points` equals the one-by-one sum, whether the
+    // pairwise affine rounds take it down to one point or the projective
+    // additions take the whole pool.
     void expectPoolSum(const std::vector<Point>& points) const {
-        PointPool pool;
-        pool.count = 0;
         Point want{};
-        for (const Point& P : points) {
-            poolAppend(&pool, P, curve());
-            pointAdd(&want, &want, &P, curve());
+        for (const Point& P : points) pointAdd(&want, &want, &P, curve());
+        for (std::size_t roundsDownTo : {std::size_t{1}, pointPoolCapacity}) {
+            SCOPED_TRACE(roundsDownTo == 1 ? "affine rounds" : "projective additions");
+            PointPool pool;
+            pool.count = 0;
+            for (const Point& P : points) poolAppend(&pool, P, curve());
+            poolReduce(&pool, roundsDownTo, curve());
+            ProjectivePoint sum;
+            poolSum(&pool, &sum, curve());
+            Point got;
+            projectiveToAffine(&got, &sum, curve());
+            EXPECT_EQ(text(got), text(want));
         }
-        poolCollapse(&pool, curve());
-        EXPECT_LE(pool.count, 1u);
-        Point got;
-        poolSum(&pool, &got, curve());
-        EXPECT_EQ(text(got), text(want));
     }
 };
 
