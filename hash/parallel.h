@@ -2,10 +2,15 @@
 //
 // The blocks of a message can be absorbed in any order and on any thread:
 // a block's point depends only on the block and its index, the running sum
-// is a group sum and the checksum an exclusive-or. These calls split their
-// input over `threads` threads (std::thread, started and joined within the
-// call) and give exactly the digest, or the state, of the one-thread calls.
-// threads = 0 or 1 runs on the calling thread; small inputs stay there too.
+// is a group sum and the checksum an exclusive-or. These calls cut the
+// whole blocks of their input into up to `threads` ranges, hash each as a
+// partial state (hash/partial.h) on a std::thread of its own (the first on
+// the calling thread; all are joined within the call), merge the results
+// and give exactly the digest, or the state, of the one-thread calls.
+// threads = 0 or 1 runs on the calling thread alone, and so does an input
+// with less than 16 KiB of whole blocks per thread; a thread that cannot be
+// started leaves its range to the calling thread. The library starts no
+// thread anywhere else.
 #pragma once
 
 #include "hash/curvehash.h"
