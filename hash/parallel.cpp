@@ -2,6 +2,7 @@
 // range, merged on the calling thread.
 #include "hash/parallel.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,19 +16,33 @@
 namespace curvehash {
 namespace {
 
-// How many ranges `blocks` blocks are worth cutting into.
-unsigned rangeCount(std::uint64_t blocks, std::size_t blockBytes, unsigned threads, std::uint64_t minBytesPerThread) {
+// Ranges per thread: a thread slowed down by other work on the machine
+// leaves its later ranges to the others.
+constexpr unsigned rangesPerThread = 4;
+
+struct Split {
+    unsigned threads;
+    unsigned ranges;
+};
+
+// How `blocks` blocks are worth splitting: no more threads than asked for,
+// and no range under minBytesPerThread bytes.
+Split splitFor(std::uint64_t blocks, std::size_t blockBytes, unsigned threads, std::uint64_t minBytesPerThread) {
     const std::uint64_t bytes = blocks * blockBytes;
     const std::uint64_t worth = minBytesPerThread == 0 ? bytes : bytes / minBytesPerThread;
-    return static_cast<unsigned>(worth < threads ? worth : threads);
+    if (threads <= 1 || worth <= 1) return {1, 1};
+    const unsigned used = worth < threads ? static_cast<unsigned>(worth) : threads;
+    const std::uint64_t ranges = std::uint64_t{used} * rangesPerThread;
+    return {used, static_cast<unsigned>(ranges < worth ? ranges : worth)};
 }
 
 // The merged result of `blocks` whole blocks at `message`, the first of them
-// block `firstBlock`, hashed as `ranges` ranges: the first on the calling
-// thread, each other one on a thread of its own (or on the calling thread
-// when no thread can be started).
+// block `firstBlock`, cut into split.ranges ranges that split.threads
+// threads take in turn: the calling thread and threads of its own (fewer
+// when a thread cannot be started).
 HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t firstBlock, std::uint64_t blocks,
-                      std::size_t blockBytes, unsigned ranges, PartialResult* merged) {
+                      std::size_t blockBytes, Split split, PartialResult* merged) {
+    const unsigned ranges = split.ranges;
     std::vector<PartialResult> results(ranges);
     std::vector<HashReturn> codes(ranges, FAIL);
     auto hashRange = [&](unsigned r) {
@@ -40,17 +55,21 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
         if (Update(&state, message + begin * blockBytes, 8 * (end - begin) * blockBytes) != SUCCESS) return;
         codes[r] = FinalPartial(&state, &results[r]);
     };
+    std::atomic<unsigned> nextRange{0};
+    auto work = [&] {
+        for (unsigned r; (r = nextRange.fetch_add(1, std::memory_order_relaxed)) < ranges;) hashRange(r);
+    };
 
     std::vector<std::thread> workers;
-    workers.reserve(ranges - 1);
-    for (unsigned r = 1; r < ranges; ++r) {
+    workers.reserve(split.threads - 1);
+    for (unsigned t = 1; t < split.threads; ++t) {
         try {
-            workers.emplace_back(hashRange, r);
+            workers.emplace_back(work);
         } catch (const std::system_error&) {
-            hashRange(r);
+            break;  // the threads that did start, and this one, take all ranges
         }
     }
-    hashRange(0);
+    work();
     for (std::thread& worker : workers) worker.join();
 
     for (unsigned r = 0; r < ranges; ++r)
@@ -86,11 +105,11 @@ HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLen
     if (Init(&whole, digestBits) != SUCCESS) return BAD_HASHLEN;
     const std::size_t blockBytes = whole.blockBytes;
     const std::uint64_t blocks = dataBits / 8 / blockBytes;
-    const unsigned ranges = threads <= 1 ? 1 : rangeCount(blocks, blockBytes, threads, minBytesPerThread);
-    if (ranges <= 1) return Hash(digestBits, message, dataBits, digest);
+    const Split split = splitFor(blocks, blockBytes, threads, minBytesPerThread);
+    if (split.ranges <= 1) return Hash(digestBits, message, dataBits, digest);
 
     PartialResult merged;
-    if (hashBlocks(digestBits, message, 0, blocks, blockBytes, ranges, &merged) != SUCCESS) return FAIL;
+    if (hashBlocks(digestBits, message, 0, blocks, blockBytes, split, &merged) != SUCCESS) return FAIL;
     if (ResumeFromPartial(&whole, &merged) != SUCCESS) return FAIL;
     const std::uint64_t blockBits = 8 * blocks * blockBytes;
     if (Update(&whole, message + blocks * blockBytes, dataBits - blockBits) != SUCCESS) return FAIL;
@@ -109,9 +128,9 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
         if (head > wholeBytes) head = wholeBytes;
     }
     const std::uint64_t blocks = (wholeBytes - head) / blockBytes;
-    const unsigned ranges = threads <= 1 ? 1 : rangeCount(blocks, blockBytes, threads, minBytesPerThread);
+    const Split split = splitFor(blocks, blockBytes, threads, minBytesPerThread);
     // A partial state indexes its first block in 64 bits.
-    if (ranges <= 1 || state->trailingBits != 0 || state->blockCount[1] != 0) return Update(state, message, dataBits);
+    if (split.ranges <= 1 || state->trailingBits != 0 || state->blockCount[1] != 0) return Update(state, message, dataBits);
 
     // Count the bits first, as Update does.
     state->bitCount[0] += dataBits;
@@ -120,7 +139,7 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
     if (absorbBytes(state, message, head) != SUCCESS) return FAIL;
     PartialResult merged;
     const BitSequence* middle = message + head;
-    if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, ranges,
+    if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
                    &merged) != SUCCESS)
         return FAIL;
     if (absorbPartial(state, &merged) != SUCCESS) return FAIL;
