@@ -9,9 +9,10 @@
 #include "curvehashsum/check_line.h"
 #include "curvehashsum/diagnostics.h"
 #include "curvehashsum/line_format.h"
-#include "curvehashsum/stream_digest.h"
+#include "curvehashsum/file_digest.h"
+#include "curvehashsum/output.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
 namespace {
 
@@ -57,9 +58,8 @@ struct ListTally {
     unsigned long malformedLines = 0;
     unsigned long unreadableFiles = 0;
     unsigned long mismatches = 0;
+    unsigned long verified = 0;  // read and matched
 };
-
-void writeOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void warnCount(unsigned long count, const char* one, const char* many) {
     if (count == 0) return;
@@ -68,7 +68,7 @@ void warnCount(unsigned long count, const char* one, const char* many) {
 
 class ListChecker {
 public:
-    explicit ListChecker(const Options& options) : options_(options) {}
+    ListChecker(const Options& options, unsigned threads) : options_(options), digester_(threads) {}
 
     // Checks every entry of the list `listName` ("-" is standard input).
     bool checkList(const std::string& listName) {
@@ -88,6 +88,7 @@ public:
             CheckLine parsed = parseCheckLine(line, requiredBits);
             switch (parsed.kind) {
             case CheckLine::Kind::comment:
+            case CheckLine::Kind::empty:
                 break;
             case CheckLine::Kind::malformed:
                 ++tally.malformedLines;
@@ -110,6 +111,8 @@ public:
             reportMessage(shownName + ": no properly formatted checksum lines found");
             return false;
         }
+        // Skipping every missing file must not let a list of them pass.
+        const bool noneVerified = options_.ignoreMissing && tally.verified == 0;
         if (!options_.status) {
             warnCount(tally.malformedLines, "line is improperly formatted",
                       "lines are improperly formatted");
@@ -117,8 +120,9 @@ public:
                       "listed files could not be read");
             warnCount(tally.mismatches, "computed checksum did NOT match",
                       "computed checksums did NOT match");
+            if (noneVerified) reportMessage(shownName + ": no file was verified");
         }
-        return tally.unreadableFiles == 0 && tally.mismatches == 0 &&
+        return !noneVerified && tally.unreadableFiles == 0 && tally.mismatches == 0 &&
                !(options_.strict && tally.malformedLines != 0);
     }
 
@@ -126,25 +130,27 @@ private:
     void checkEntry(const CheckLine& entry, ListTally& tally) {
         Digest computed;
         if (const int error = digester_.digestFile(entry.name, entry.digest.bits, computed)) {
+            if (error == ENOENT && options_.ignoreMissing) return;
             reportError(entry.name, error);
             ++tally.unreadableFiles;
-            if (!options_.status) writeOut(formatCheckResult(entry.name, "FAILED open or read"));
+            if (!options_.status) writeOutputLine(formatCheckResult(entry.name, "FAILED open or read"));
         } else if (computed != entry.digest) {
             ++tally.mismatches;
-            if (!options_.status) writeOut(formatCheckResult(entry.name, "FAILED"));
-        } else if (!options_.status && !options_.quiet) {
-            writeOut(formatCheckResult(entry.name, "OK"));
+            if (!options_.status) writeOutputLine(formatCheckResult(entry.name, "FAILED"));
+        } else {
+            ++tally.verified;
+            if (!options_.status && !options_.quiet) writeOutputLine(formatCheckResult(entry.name, "OK"));
         }
     }
 
     const Options& options_;
-    StreamDigester digester_;
+    FileDigester digester_;
 };
 
 }  // namespace
 
-bool checkFiles(const Options& options) {
-    ListChecker checker(options);
+bool checkFiles(const Options& options, unsigned threads) {
+    ListChecker checker(options, threads);
     bool allGood = true;
     for (const std::string& listName : options.files) {
         allGood = checker.checkList(listName) && allGood;
@@ -152,4 +158,4 @@ bool checkFiles(const Options& options) {
     return allGood;
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

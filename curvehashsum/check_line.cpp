@@ -6,7 +6,7 @@
 #include "curvehashsum/line_format.h"
 #include "curvehashsum/name_escape.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
 namespace {
 
@@ -51,6 +51,11 @@ std::optional<RawEntry> parseDigestForm(std::string_view rest, int requiredBits)
 
 CheckLine parseCheckLine(std::string_view line, int requiredBits) {
     CheckLine result;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) {
+        result.kind = CheckLine::Kind::empty;
+        return result;
+    }
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) return result;
     line.remove_prefix(start);
@@ -78,4 +83,4 @@ CheckLine parseCheckLine(std::string_view line, int requiredBits) {
     return result;
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -7,19 +7,20 @@
 
 #include "curvehashsum/digest.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
 struct CheckLine {
-    enum class Kind { entry, comment, malformed };
+    enum class Kind { entry, comment, empty, malformed };
     Kind kind = Kind::malformed;
     Digest digest;     // entry only
     std::string name;  // entry only, unescaped
 };
 
-// `line` comes without its newline. Blanks before the digest are skipped and
-// a '#' there starts a comment. A digest line with " *" instead of two
+// `line` comes without its newline; a carriage return before the newline
+// (a CRLF line end) is dropped, and a line that is then empty is ignored.
+// Blanks before the digest are skipped and a '#' there starts a comment. A digest line with " *" instead of two
 // blanks before the name (the binary-mode mark) is accepted as well.
 // requiredBits 0 accepts every digest length, otherwise only that one.
 CheckLine parseCheckLine(std::string_view line, int requiredBits);
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-namespace curvehash {
+namespace curvehashsum {
 
 void reportMessage(std::string_view message) {
     std::fflush(stdout);
@@ -22,4 +22,4 @@ void reportError(std::string_view subject, int errorNumber) {
     reportMessage(message);
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

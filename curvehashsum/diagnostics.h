@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace curvehash {
+namespace curvehashsum {
 
 inline constexpr std::string_view programName = "curvehashsum";
 
@@ -15,4 +15,4 @@ void reportMessage(std::string_view message);
 // "curvehashsum: <subject>: <the system's text for errorNumber>"
 void reportError(std::string_view subject, int errorNumber);
 
-}  // namespace curvehash
+}  // namespace curvehashsum

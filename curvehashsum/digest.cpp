@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace curvehash {
+#include "hash/curvehash.h"
+
+namespace curvehashsum {
 
 namespace {
 
@@ -16,7 +18,19 @@ int hexValue(char c) {
 }  // namespace
 
 bool isSupportedDigestBits(int digestBits) {
-    return digestBits == 224 || digestBits == 256 || digestBits == 384 || digestBits == 512;
+    return std::ranges::find(curvehash::supportedDigestBits, digestBits) !=
+           std::end(curvehash::supportedDigestBits);
+}
+
+std::string supportedDigestBitsText() {
+    const auto& lengths = curvehash::supportedDigestBits;
+    const std::size_t count = std::size(lengths);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) text += i + 1 == count ? " or " : ", ";
+        text += std::to_string(lengths[i]);
+    }
+    return text;
 }
 
 bool Digest::operator==(const Digest& other) const {
@@ -50,4 +64,4 @@ std::optional<Digest> parseHexDigest(std::string_view hex, int requiredBits) {
     return digest;
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -8,11 +8,15 @@
 #include <string>
 #include <string_view>
 
-namespace curvehash {
+namespace curvehashsum {
 
-// The digest lengths the curve hash offers.
 inline constexpr int defaultDigestBits = 256;
+
+// True for the digest lengths the hash library accepts.
 bool isSupportedDigestBits(int digestBits);
+
+// Those lengths for a message: "224, 256, 384 or 512".
+std::string supportedDigestBitsText();
 
 struct Digest {
     int bits = 0;
@@ -29,4 +33,4 @@ std::string toHex(const Digest& digest);
 // count of a supported length; requiredBits 0 accepts any supported length.
 std::optional<Digest> parseHexDigest(std::string_view hex, int requiredBits);
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -1,15 +1,15 @@
 #include "curvehashsum/hash_files.h"
 
-#include <cstdio>
-
 #include "curvehashsum/diagnostics.h"
+#include "curvehashsum/file_digest.h"
 #include "curvehashsum/line_format.h"
-#include "curvehashsum/stream_digest.h"
+#include "curvehashsum/output.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
-bool hashFiles(const Options& options) {
-    StreamDigester digester;
+bool hashFiles(const Options& options, unsigned threads) {
+    FileDigester digester(threads);
+    const DigestLineStyle style{.tag = options.tag, .binary = options.binary, .zero = options.zero};
     bool allRead = true;
     for (const std::string& name : options.files) {
         Digest digest;
@@ -18,10 +18,9 @@ bool hashFiles(const Options& options) {
             allRead = false;
             continue;
         }
-        const std::string line = formatDigestLine(digest, name, options.tag);
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        writeOutputLine(formatDigestLine(digest, name, style));
     }
     return allRead;
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

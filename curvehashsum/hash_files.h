@@ -3,10 +3,11 @@
 
 #include "curvehashsum/options.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
 // True when every file was read; each unreadable one is reported on
-// standard error and the others are still hashed.
-bool hashFiles(const Options& options);
+// standard error and the others are still hashed. Files are hashed on
+// `threads` threads.
+bool hashFiles(const Options& options, unsigned threads);
 
-}  // namespace curvehash
+}  // namespace curvehashsum

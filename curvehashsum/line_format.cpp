@@ -2,12 +2,12 @@
 
 #include "curvehashsum/name_escape.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
-std::string formatDigestLine(const Digest& digest, std::string_view name, bool tagForm) {
-    const LineName lineName = escapeName(name);
+std::string formatDigestLine(const Digest& digest, std::string_view name, DigestLineStyle style) {
+    const LineName lineName = style.zero ? LineName{false, std::string(name)} : escapeName(name);
     std::string line = lineName.escaped ? "\\" : "";
-    if (tagForm) {
+    if (style.tag) {
         line += tagPrefix;
         line += std::to_string(digest.bits);
         line += " (";
@@ -16,10 +16,10 @@ std::string formatDigestLine(const Digest& digest, std::string_view name, bool t
         line += toHex(digest);
     } else {
         line += toHex(digest);
-        line += "  ";
+        line += style.binary ? " *" : "  ";
         line += lineName.text;
     }
-    line += '\n';
+    line += style.zero ? '\0' : '\n';
     return line;
 }
 
@@ -33,4 +33,4 @@ std::string formatCheckResult(std::string_view name, std::string_view verdict) {
     return line;
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -8,6 +8,7 @@
 #include "curvehashsum/diagnostics.h"
 #include "curvehashsum/hash_files.h"
 #include "curvehashsum/options.h"
+#include "curvehashsum/processors.h"
 #include "curvehashsum/usage.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int exitUsage = 2;
 int finishOutput(int status) {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        curvehash::reportError("write error", errno != 0 ? errno : EIO);
+        curvehashsum::reportError("write error", errno != 0 ? errno : EIO);
         return exitFailure;
     }
     return status;
@@ -29,24 +30,26 @@ int finishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using curvehash::ParsedArguments;
+    using curvehashsum::ParsedArguments;
     const ParsedArguments parsed =
-        curvehash::parseArguments(std::span<const char* const>(argv + 1, argv + argc));
+        curvehashsum::parseArguments(std::span<const char* const>(argv + 1, argv + argc));
     switch (parsed.action) {
     case ParsedArguments::Action::usageError:
-        curvehash::reportMessage(parsed.error);
-        curvehash::printTryHelp(stderr);
+        curvehashsum::reportMessage(parsed.error);
+        curvehashsum::printTryHelp(stderr);
         return exitUsage;
     case ParsedArguments::Action::help:
-        curvehash::printHelp(stdout);
+        curvehashsum::printHelp(stdout);
         return finishOutput(exitSuccess);
     case ParsedArguments::Action::version:
-        curvehash::printVersion(stdout);
+        curvehashsum::printVersion(stdout);
         return finishOutput(exitSuccess);
     case ParsedArguments::Action::run:
         break;
     }
-    const curvehash::Options& options = parsed.options;
-    const bool ok = options.check ? curvehash::checkFiles(options) : curvehash::hashFiles(options);
+    const curvehashsum::Options& options = parsed.options;
+    const unsigned threads = options.threads != 0 ? options.threads : curvehashsum::availableProcessors();
+    const bool ok = options.check ? curvehashsum::checkFiles(options, threads)
+                                  : curvehashsum::hashFiles(options, threads);
     return finishOutput(ok ? exitSuccess : exitFailure);
 }

@@ -1,6 +1,6 @@
 #include "curvehashsum/name_escape.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
 LineName escapeName(std::string_view name) {
     LineName result{false, {}};
@@ -11,6 +11,9 @@ LineName escapeName(std::string_view name) {
             result.escaped = true;
         } else if (c == '\n') {
             result.text += "\\n";
+            result.escaped = true;
+        } else if (c == '\r') {
+            result.text += "\\r";
             result.escaped = true;
         } else {
             result.text.push_back(c);
@@ -32,6 +35,8 @@ std::optional<std::string> unescapeName(std::string_view text) {
             name.push_back('\\');
         } else if (text[i] == 'n') {
             name.push_back('\n');
+        } else if (text[i] == 'r') {
+            name.push_back('\r');
         } else {
             return std::nullopt;
         }
@@ -39,4 +44,4 @@ std::optional<std::string> unescapeName(std::string_view text) {
     return name;
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

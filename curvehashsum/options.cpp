@@ -4,11 +4,13 @@
 #include <optional>
 #include <string_view>
 
-namespace curvehash {
+namespace curvehashsum {
 
 namespace {
 
-enum class OptionId { bits, check, tag, quiet, status, strict, warn, help, version };
+enum class OptionId {
+    bits, check, tag, binary, text, zero, ignoreMissing, quiet, status, strict, warn, threads, help, version
+};
 
 struct LongOption {
     std::string_view name;
@@ -17,12 +19,25 @@ struct LongOption {
 };
 
 constexpr LongOption longOptions[] = {
-    {"bits", OptionId::bits, true},      {"check", OptionId::check, false},
-    {"tag", OptionId::tag, false},       {"quiet", OptionId::quiet, false},
-    {"status", OptionId::status, false}, {"strict", OptionId::strict, false},
-    {"warn", OptionId::warn, false},     {"help", OptionId::help, false},
+    {"bits", OptionId::bits, true},
+    {"check", OptionId::check, false},
+    {"tag", OptionId::tag, false},
+    {"binary", OptionId::binary, false},
+    {"text", OptionId::text, false},
+    {"zero", OptionId::zero, false},
+    {"ignore-missing", OptionId::ignoreMissing, false},
+    {"quiet", OptionId::quiet, false},
+    {"status", OptionId::status, false},
+    {"strict", OptionId::strict, false},
+    {"warn", OptionId::warn, false},
+    {"threads", OptionId::threads, true},
+    {"num-threads", OptionId::threads, true},
+    {"help", OptionId::help, false},
     {"version", OptionId::version, false},
 };
+
+// A thread count beyond any machine's processors is surely a typing error.
+constexpr unsigned maxThreads = 4096;
 
 std::string quoted(std::string_view text) {
     std::string result = "'";
@@ -121,6 +136,9 @@ private:
             switch (argument[i]) {
             case 'c': apply(OptionId::check, {}); break;
             case 'w': apply(OptionId::warn, {}); break;
+            case 'b': apply(OptionId::binary, {}); break;
+            case 't': apply(OptionId::text, {}); break;
+            case 'z': apply(OptionId::zero, {}); break;
             case 'a': {
                 // The rest of the group, or else the next argument, is the value.
                 if (i + 1 < argument.size()) return apply(OptionId::bits, argument.substr(i + 1));
@@ -142,15 +160,33 @@ private:
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bits);
             if (error != std::errc{} || end != value.data() + value.size() ||
                 !isSupportedDigestBits(bits)) {
-                return fail("invalid digest length: " + quoted(value) +
-                            " (choose 224, 256, 384 or 512)");
+                return fail("invalid digest length: " + quoted(value) + " (choose " +
+                            supportedDigestBitsText() + ")");
             }
             options.digestBits = bits;
             options.bitsGiven = true;
             break;
         }
+        case OptionId::threads: {
+            unsigned threads = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
+            if (error != std::errc{} || end != value.data() + value.size() || threads == 0 ||
+                threads > maxThreads) {
+                return fail("invalid number of threads: " + quoted(value) + " (choose 1 to " +
+                            std::to_string(maxThreads) + ")");
+            }
+            options.threads = threads;
+            break;
+        }
         case OptionId::check: options.check = true; break;
         case OptionId::tag: options.tag = true; break;
+        case OptionId::binary:
+        case OptionId::text:
+            options.binary = id == OptionId::binary;
+            options.binaryOrText = true;
+            break;
+        case OptionId::zero: options.zero = true; break;
+        case OptionId::ignoreMissing: options.ignoreMissing = true; break;
         case OptionId::quiet: options.quiet = true; break;
         case OptionId::status: options.status = true; break;
         case OptionId::strict: options.strict = true; break;
@@ -164,13 +200,18 @@ private:
     void checkCombination() {
         const Options& options = result_.options;
         if (options.check) {
-            if (options.tag) fail("the --tag option is meaningless when verifying checksums");
+            if (options.tag) return fail("the --tag option is meaningless when verifying checksums");
+            if (options.binaryOrText) {
+                return fail("the --binary and --text options are meaningless when verifying checksums");
+            }
+            if (options.zero) return fail("the --zero option is not supported when verifying checksums");
             return;
         }
         const struct {
             bool given;
             const char* name;
-        } checkOnly[] = {{options.quiet, "--quiet"},
+        } checkOnly[] = {{options.ignoreMissing, "--ignore-missing"},
+                         {options.quiet, "--quiet"},
                          {options.status, "--status"},
                          {options.strict, "--strict"},
                          {options.warn, "--warn"}};
@@ -193,4 +234,4 @@ ParsedArguments parseArguments(std::span<const char* const> arguments) {
     return ArgumentParser(arguments).parse();
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -10,17 +10,22 @@
 
 #include "curvehashsum/digest.h"
 
-namespace curvehash {
+namespace curvehashsum {
 
 struct Options {
     int digestBits = defaultDigestBits;
-    bool bitsGiven = false;  // -a/--bits appeared
-    bool check = false;      // -c/--check
-    bool tag = false;        // --tag
-    bool quiet = false;      // --quiet
-    bool status = false;     // --status
-    bool strict = false;     // --strict
-    bool warn = false;       // -w/--warn
+    bool bitsGiven = false;      // -a/--bits appeared
+    bool check = false;          // -c/--check
+    bool tag = false;            // --tag
+    bool binary = false;         // -b/--binary (the last of -b and -t counts)
+    bool binaryOrText = false;   // -b/--binary or -t/--text appeared
+    bool zero = false;           // -z/--zero
+    bool ignoreMissing = false;  // --ignore-missing
+    bool quiet = false;          // --quiet
+    bool status = false;         // --status
+    bool strict = false;         // --strict
+    bool warn = false;           // -w/--warn
+    unsigned threads = 0;        // --threads/--num-threads; 0: every available processor
     std::vector<std::string> files;  // never empty: "-" when none was given
 };
 
@@ -34,4 +39,4 @@ struct ParsedArguments {
 // `arguments` excludes the program name.
 ParsedArguments parseArguments(std::span<const char* const> arguments);
 
-}  // namespace curvehash
+}  // namespace curvehashsum

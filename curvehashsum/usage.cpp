@@ -1,10 +1,14 @@
 #include "curvehashsum/usage.h"
 
+#include <string>
+
+#include "curvehashsum/digest.h"
+
 #ifndef CURVEHASH_VERSION
 #define CURVEHASH_VERSION "unknown"
 #endif
 
-namespace curvehash {
+namespace curvehashsum {
 
 void printHelp(std::FILE* out) {
     std::fputs(
@@ -12,23 +16,36 @@ void printHelp(std::FILE* out) {
         "Print or check curve-hash checksums.\n"
         "\n"
         "With no FILE, or when FILE is -, read standard input.\n"
+        "\n",
+        out);
+    std::fprintf(out, "  -a, --bits=N          digest length in bits: %s (default %d)\n",
+                 supportedDigestBitsText().c_str(), defaultDigestBits);
+    std::fputs(
+        "  -b, --binary          mark the name with '*' (the digest is the same)\n"
+        "  -c, --check           read checksums from the FILEs and check them\n"
+        "      --tag             create a BSD-style checksum line\n"
+        "  -t, --text            mark the name with a blank (the default)\n"
+        "  -z, --zero            end each output line with NUL, not newline,\n"
+        "                        and disable file name escaping\n"
+        "      --threads=N       hash on N threads (default: every processor this\n"
+        "                        process may use); 1 hashes on one thread\n"
+        "      --num-threads=N   the same as --threads\n"
         "\n"
-        "  -a, --bits=N  digest length in bits: 224, 256 (the default), 384 or 512\n"
-        "  -c, --check   read checksums from the FILEs and check them\n"
-        "      --tag     create a BSD-style checksum line\n"
+        "The following five options are useful only when verifying checksums:\n"
+        "      --ignore-missing  don't fail or report status for missing files\n"
+        "      --quiet           don't print OK for each successfully verified file\n"
+        "      --status          don't output anything, the exit status shows success\n"
+        "      --strict          exit non-zero for improperly formatted checksum lines\n"
+        "  -w, --warn            warn about improperly formatted checksum lines\n"
         "\n"
-        "The following four options are useful only when verifying checksums:\n"
-        "      --quiet   don't print OK for each successfully verified file\n"
-        "      --status  don't output anything, the exit status shows success\n"
-        "      --strict  exit non-zero for improperly formatted checksum lines\n"
-        "  -w, --warn    warn about improperly formatted checksum lines\n"
+        "      --help            display this help and exit\n"
+        "      --version         output version information and exit\n"
         "\n"
-        "      --help    display this help and exit\n"
-        "      --version output version information and exit\n"
-        "\n"
-        "When checking, the digest length is read from each line unless -a is given.\n"
-        "File names holding a backslash or a newline are written escaped, on a line\n"
-        "that begins with a backslash.\n"
+        "When checking, the digest length is read from each line unless -a is given;\n"
+        "lines may end in CRLF, and empty lines are skipped. File names holding a\n"
+        "backslash, a newline or a carriage return are written escaped, on a line\n"
+        "that begins with a backslash. Regular files are mapped into memory and\n"
+        "hashed on all threads at once; the digest never depends on the thread count.\n"
         "\n"
         "Exit status: 0 if every file was read (and, with --check, every checksum\n"
         "matched), 1 otherwise, 2 for a usage error.\n",
@@ -43,4 +60,4 @@ void printTryHelp(std::FILE* out) {
     std::fputs("Try 'curvehashsum --help' for more information.\n", out);
 }
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-namespace curvehash {
+namespace curvehashsum {
 
 void printHelp(std::FILE* out);
 void printVersion(std::FILE* out);
 void printTryHelp(std::FILE* out);
 
-}  // namespace curvehash
+}  // namespace curvehashsum

@@ -3,17 +3,25 @@
 // which lines count as improperly formatted.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "sum_fixture.h"
 
-namespace curvehash::test {
+namespace curvehashsum::test {
 namespace {
 
 using CheckModeTest = SumTest;
 
 const std::string missingReason = std::strerror(ENOENT);
 
-TEST_F(CheckModeTest, ListsWrittenByTheProgramCheckOutInBothFormsAtEveryLength) {
+// Line ends CRLF, and an empty line after each entry.
+std::string withCrlfAndEmptyLines(std::string_view list) {
+    std::string result;
+    for (char c : list) result += c == '\n' ? std::string("\r\n\r\n") : std::string(1, c);
+    return "\n" + result;
+}
+
+TEST_F(CheckModeTest, ListsWrittenByTheProgramCheckOutInEveryFormAtEveryLength) {
     const struct {
         std::string name;
         std::string shown;  // as the result line writes it
@@ -22,6 +30,7 @@ TEST_F(CheckModeTest, ListsWrittenByTheProgramCheckOutInBothFormsAtEveryLength) 
         {"with space", "with space"},
         {"back\\slash", "\\back\\\\slash"},
         {"new\nline", "\\new\\nline"},
+        {"carriage\rreturn", "\\carriage\\rreturn"},
         {"paren) = x", "paren) = x"},
     };
     std::vector<std::string> names;
@@ -32,16 +41,23 @@ TEST_F(CheckModeTest, ListsWrittenByTheProgramCheckOutInBothFormsAtEveryLength) 
         expected += f.shown + ": OK\n";
     }
     for (const char* bits : {"224", "256", "384", "512"}) {
-        for (const bool tag : {false, true}) {
-            SCOPED_TRACE(std::string(bits) + (tag ? " tag" : " plain"));
+        for (const char* form : {"", "--tag", "--binary"}) {
+            SCOPED_TRACE(std::string(bits) + " " + form);
             std::vector<std::string> arguments = {"-a", bits};
-            if (tag) arguments.push_back("--tag");
+            if (*form != '\0') arguments.push_back(form);
             arguments.insert(arguments.end(), names.begin(), names.end());
             const RunResult listing = run(arguments);
             ASSERT_EQ(listing.exitStatus, 0);
 
             // The length comes from the lines themselves; the list arrives on standard input.
-            const RunResult check = run({"-c"}, listing.out);
+            RunResult check = run({"-c"}, listing.out);
+            EXPECT_EQ(check.exitStatus, 0);
+            EXPECT_EQ(check.out, expected);
+            EXPECT_EQ(check.err, "");
+
+            // The same list as a DOS editor would save it, with empty lines:
+            // none of them is improperly formatted.
+            check = run({"-c", "--strict", "-w"}, withCrlfAndEmptyLines(listing.out));
             EXPECT_EQ(check.exitStatus, 0);
             EXPECT_EQ(check.out, expected);
             EXPECT_EQ(check.err, "");
@@ -137,8 +153,8 @@ TEST_F(CheckModeTest, FlagsImproperlyFormattedLinesOnly) {
         bool improper;
         int askedBits = 0;  // the -a value, 0 for none
     } cases[] = {
-        {"", true},
         {"   ", true},
+        {"\t\r", true},
         {"garbage", true},
         {hex256.substr(0, 62) + "  f", true},          // too few digits
         {hex256 + "0  f", true},                       // too many
@@ -155,7 +171,10 @@ TEST_F(CheckModeTest, FlagsImproperlyFormattedLinesOnly) {
         {"CURVEHASH256 (f) = " + hex256, true},
         {hex224 + "  f", true, 256},                   // not the length asked for
         {"CURVEHASH-224 (f) = " + hex224, true, 256},
+        {"", false},
+        {"\r", false},
         {"# a comment", false},
+        {hex256 + "  f\r", false},                  // a CRLF line end
         {"  # an indented comment", false},
         {"\t" + hex224 + "  f", false},
         {hex224 + "  f", false, 224},
@@ -208,5 +227,47 @@ TEST_F(CheckModeTest, ListsThatCannotBeUsedFailButTheOthersAreStillChecked) {
     }
 }
 
+TEST_F(CheckModeTest, IgnoreMissingSkipsAbsentFilesButNotOtherFailures) {
+    writeFile("good", "good");
+    writeFile("tampered", "before");
+    const std::string tamperedLine = libraryHex(256, "before") + "  tampered\n";
+    writeFile("tampered", "after");
+    std::filesystem::create_directory(workDir / "folder");
+    const std::string goodLine = libraryHex(256, "good") + "  good\n";
+    const std::string missingLine = libraryHex(256, "") + "  missing\n";
+    const std::string folderLine = libraryHex(256, "") + "  folder\n";
+    const std::string noneVerified = "curvehashsum: list: no file was verified\n";
+    const std::string mismatchWarning = "curvehashsum: WARNING: 1 computed checksum did NOT match\n";
+
+    const struct {
+        const char* what;
+        std::string list;
+        std::vector<std::string> options;
+        int exitStatus;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"missing and good", missingLine + goodLine + missingLine, {}, 0, "good: OK\n", ""},
+        {"only missing", missingLine, {}, 1, "", noneVerified},
+        {"only missing, status", missingLine, {"--status"}, 1, "", ""},
+        {"missing and tampered", missingLine + tamperedLine, {}, 1, "tampered: FAILED\n",
+         mismatchWarning + noneVerified},
+        {"a folder is no missing file", goodLine + folderLine, {}, 1,
+         "good: OK\nfolder: FAILED open or read\n",
+         "curvehashsum: folder: " + std::string(std::strerror(EISDIR)) +
+             "\ncurvehashsum: WARNING: 1 listed file could not be read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("list", c.list);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--ignore-missing", "-c", "list"});
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace curvehashsum::test

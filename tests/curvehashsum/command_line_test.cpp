@@ -2,7 +2,7 @@
 // the option syntax (order, abbreviation, grouping, "--").
 #include "sum_fixture.h"
 
-namespace curvehash::test {
+namespace curvehashsum::test {
 namespace {
 
 using CommandLineTest = SumTest;
@@ -28,6 +28,17 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAHint) {
         {{"--strict"}, "the --strict option is meaningful only when verifying checksums"},
         {{"-w"}, "the --warn option is meaningful only when verifying checksums"},
         {{"-c", "--tag"}, "the --tag option is meaningless when verifying checksums"},
+        {{"-c", "-b"}, "the --binary and --text options are meaningless when verifying checksums"},
+        {{"--check", "--text"}, "the --binary and --text options are meaningless when verifying checksums"},
+        {{"-cz"}, "the --zero option is not supported when verifying checksums"},
+        {{"--ignore-missing"}, "the --ignore-missing option is meaningful only when verifying checksums"},
+        {{"--threads", "0"}, "invalid number of threads: '0' (choose 1 to 4096)"},
+        {{"--threads=4097"}, "invalid number of threads: '4097' (choose 1 to 4096)"},
+        {{"--threads", "two"}, "invalid number of threads: 'two' (choose 1 to 4096)"},
+        {{"--num-threads=-1"}, "invalid number of threads: '-1' (choose 1 to 4096)"},
+        {{"--num-threads", "3x"}, "invalid number of threads: '3x' (choose 1 to 4096)"},
+        {{"--threads"}, "option '--threads' requires an argument"},
+        {{"--t"}, "option '--t' is ambiguous; possibilities: '--tag' '--text' '--threads'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -60,7 +71,9 @@ TEST_F(CommandLineTest, OptionsMayFollowNamesBeShortenedAndGrouped) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"abc", "--bi=224"}, libraryHex(224, "abc") + "  abc\n", ""},
+        {{"abc", "--bit=224"}, libraryHex(224, "abc") + "  abc\n", ""},
+        {{"--th=2", "abc", "--num=3"}, libraryHex(256, "abc") + "  abc\n", ""},
+        {{"-bza224", "abc"}, libraryHex(224, "abc") + " *abc" + std::string(1, '\0'), ""},
         {{"--ta", "abc"}, "CURVEHASH-256 (abc) = " + libraryHex(256, "abc") + "\n", ""},
         {{"--", "-a"}, libraryHex(256, "dash") + "  -a\n", ""},
         {{"-ca224", "list"}, "abc: OK\n", "curvehashsum: WARNING: 1 line is improperly formatted\n"},
@@ -78,4 +91,4 @@ TEST_F(CommandLineTest, OptionsMayFollowNamesBeShortenedAndGrouped) {
 }
 
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace curvehashsum::test

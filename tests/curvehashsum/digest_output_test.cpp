@@ -8,7 +8,7 @@
 
 #include "sum_fixture.h"
 
-namespace curvehash::test {
+namespace curvehashsum::test {
 namespace {
 
 using DigestOutputTest = SumTest;
@@ -125,6 +125,7 @@ TEST_F(DigestOutputTest, EscapesBackslashAndNewlineInNamesInBothForms) {
         {"back\\slash", "\\", "back\\\\slash"},
         {"new\nline", "\\", "new\\nline"},
         {"both\\\n", "\\", "both\\\\\\n"},
+        {"carriage\rreturn", "\\", "carriage\\rreturn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
@@ -139,6 +140,36 @@ TEST_F(DigestOutputTest, EscapesBackslashAndNewlineInNamesInBothForms) {
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.out,
                   c.lineStart + "CURVEHASH-224 (" + c.written + ") = " + libraryHex(224, c.name) + "\n");
+    }
+}
+
+TEST_F(DigestOutputTest, BinaryTextAndZeroChangeOnlyTheLineAroundTheDigest) {
+    const std::string name = "odd\\name\n";
+    writeFile(name, "abc");
+    const std::string hex = lowercase(abcDigest224);
+    const std::string nul(1, '\0');
+    const struct {
+        std::vector<std::string> options;
+        std::string out;
+    } cases[] = {
+        {{"-b"}, "\\" + hex + " *odd\\\\name\\n\n"},
+        {{"--text"}, "\\" + hex + "  odd\\\\name\\n\n"},
+        {{"-b", "-t"}, "\\" + hex + "  odd\\\\name\\n\n"},
+        {{"-t", "--binary"}, "\\" + hex + " *odd\\\\name\\n\n"},
+        {{"-b", "--tag"}, "\\CURVEHASH-224 (odd\\\\name\\n) = " + hex + "\n"},
+        // With -z the name goes out as it is and a NUL ends the line.
+        {{"-z"}, hex + "  " + name + nul},
+        {{"--zero", "-b"}, hex + " *" + name + nul},
+        {{"-z", "--tag"}, "CURVEHASH-224 (" + name + ") = " + hex + nul},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-a", "224", name});
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
     }
 }
 
@@ -158,4 +189,4 @@ TEST_F(DigestOutputTest, AFailedWriteOfTheOutputIsAnError) {
 }
 
 }  // namespace
-}  // namespace curvehash::test
+}  // namespace curvehashsum::test

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +12,7 @@
 
 #include "hash/curvehash.h"
 
-namespace curvehash::test {
+namespace curvehashsum::test {
 
 namespace {
 
@@ -28,19 +29,13 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view content)
     ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
-// In the child: point fd at `path` or end the child.
-void redirect(int fd, const std::filesystem::path& path, int flags) {
-    const int opened = ::open(path.c_str(), flags, 0644);
-    if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(127);
-    ::close(opened);
-}
-
 }  // namespace
 
 std::string libraryHex(int digestBits, std::string_view message) {
     unsigned char digest[64];
-    const auto* bytes = reinterpret_cast<const BitSequence*>(message.data());
-    EXPECT_EQ(Hash(digestBits, bytes, DataLength(message.size()) * 8, digest), SUCCESS);
+    const auto* bytes = reinterpret_cast<const curvehash::BitSequence*>(message.data());
+    EXPECT_EQ(curvehash::Hash(digestBits, bytes, curvehash::DataLength(message.size()) * 8, digest),
+              curvehash::SUCCESS);
     static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
     for (int i = 0; i < digestBits / 8; ++i) {
@@ -73,13 +68,8 @@ void SumTest::writeFile(const std::string& name, std::string_view content) const
     writeWholeFile(workDir / name, content);
 }
 
-RunResult SumTest::run(const std::vector<std::string>& arguments, std::string_view input,
-                       const std::string& stdoutPath) const {
-    const auto inPath = root_ / "stdin";
-    const auto outPath = stdoutPath.empty() ? root_ / "stdout" : std::filesystem::path(stdoutPath);
-    const auto errPath = root_ / "stderr";
-    writeWholeFile(inPath, input);
-
+pid_t SumTest::start(const std::vector<std::string>& arguments, int inputFd, int outputFd, int errorFd,
+                     bool ignoreSigpipe) const {
     std::vector<char*> argv;
     std::string program = CURVEHASHSUM_PROGRAM;
     argv.push_back(program.data());
@@ -90,22 +80,44 @@ RunResult SumTest::run(const std::vector<std::string>& arguments, std::string_vi
     const pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(workDir.c_str()) != 0) ::_exit(127);
-        redirect(STDIN_FILENO, inPath, O_RDONLY);
-        redirect(STDOUT_FILENO, outPath, O_WRONLY | O_CREAT | O_TRUNC);
-        redirect(STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC);
+        if (::dup2(inputFd, STDIN_FILENO) < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
+            ::dup2(errorFd, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        std::signal(SIGPIPE, ignoreSigpipe ? SIG_IGN : SIG_DFL);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    if (child < 0) ADD_FAILURE() << "cannot start " << program;
+    return child;
+}
+
+RunResult SumTest::run(const std::vector<std::string>& arguments, std::string_view input,
+                       const std::string& stdoutPath) const {
+    const auto inPath = root_ / "stdin";
+    const auto outPath = stdoutPath.empty() ? root_ / "stdout" : std::filesystem::path(stdoutPath);
+    const auto errPath = root_ / "stderr";
+    writeWholeFile(inPath, input);
+
     RunResult result;
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        ADD_FAILURE() << "cannot run " << program;
-        return result;
+    const int inputFd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int outputFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errorFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (inputFd < 0 || outputFd < 0 || errorFd < 0) {
+        ADD_FAILURE() << "cannot open the capture files";
+    } else {
+        const pid_t child = start(arguments, inputFd, outputFd, errorFd);
+        int status = 0;
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+            result.exitStatus = WEXITSTATUS(status);
+        }
     }
-    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    for (const int fd : {inputFd, outputFd, errorFd}) {
+        if (fd >= 0) ::close(fd);
+    }
     if (stdoutPath.empty()) result.out = readWholeFile(outPath);
     result.err = readWholeFile(errPath);
     return result;
 }
 
-}  // namespace curvehash::test
+}  // namespace curvehashsum::test

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
-namespace curvehash::test {
+namespace curvehashsum::test {
 
 struct RunResult {
     int exitStatus = -1;  // -1 when the program did not exit normally
@@ -37,10 +38,16 @@ protected:
     RunResult run(const std::vector<std::string>& arguments, std::string_view input = {},
                   const std::string& stdoutPath = {}) const;
 
+    // Starts curvehashsum with `arguments` in the working directory on the
+    // given descriptors (which the child keeps as 0, 1 and 2) and returns its
+    // process id. With ignoreSigpipe the program starts with SIGPIPE ignored.
+    pid_t start(const std::vector<std::string>& arguments, int inputFd, int outputFd, int errorFd,
+                bool ignoreSigpipe = false) const;
+
     std::filesystem::path workDir;  // where the program runs
 
 private:
     std::filesystem::path root_;  // workDir and the capture files
 };
 
-}  // namespace curvehash::test
+}  // namespace curvehashsum::test

@@ -1,0 +1,120 @@
+#include "curvehashsum/file_digest.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hash/curvehash.h"
+#include "hash/parallel.h"
+
+namespace curvehashsum {
+
+namespace {
+
+using curvehash::BitSequence;
+using curvehash::DataLength;
+using curvehash::HashState;
+using curvehash::SUCCESS;
+
+constexpr std::size_t singleThreadChunkBytes = 64 * 1024;
+constexpr std::size_t chunkBytesPerThread = 1024 * 1024;
+
+// A read-only private mapping of a whole file, unmapped on destruction.
+class MappedFile {
+public:
+    MappedFile(int fd, std::size_t size) : size_(size) {
+        void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address == MAP_FAILED) return;
+        data_ = static_cast<const BitSequence*>(address);
+        ::madvise(address, size, MADV_SEQUENTIAL);
+    }
+    ~MappedFile() {
+        if (data_ != nullptr) ::munmap(const_cast<BitSequence*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const BitSequence* data() const { return data_; }  // nullptr when mapping failed
+
+private:
+    const BitSequence* data_ = nullptr;
+    std::size_t size_;
+};
+
+// Fills `buffer` from fd, stopping early only at the end of the input.
+// Returns the byte count, or -1 with errno set.
+ssize_t readFull(int fd, std::vector<unsigned char>& buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        filled += std::size_t(got);
+    }
+    return ssize_t(filled);
+}
+
+}  // namespace
+
+FileDigester::FileDigester(unsigned threads)
+    : threads_(threads > 0 ? threads : 1),
+      chunk_(threads_ == 1 ? singleThreadChunkBytes : chunkBytesPerThread * threads_) {}
+
+int FileDigester::digestFile(const std::string& name, int digestBits, Digest& digest) {
+    if (name == "-") return digestDescriptor(STDIN_FILENO, false, digestBits, digest);
+
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = digestDescriptor(fd, true, digestBits, digest);
+    ::close(fd);
+    return error;
+}
+
+int FileDigester::digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest) {
+    HashState state;
+    if (curvehash::Init(&state, digestBits) != SUCCESS) return EINVAL;
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return errno;
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+
+    // The size bounds keep the bit count, size * 8, within 64 bits.
+    const bool mappable = mayMap && S_ISREG(status.st_mode) && status.st_size > 0 &&
+                          std::uint64_t(status.st_size) <= std::numeric_limits<DataLength>::max() / 8 &&
+                          std::uint64_t(status.st_size) <= std::numeric_limits<std::size_t>::max();
+    bool hashed = false;
+    if (mappable) {
+        const std::size_t size = std::size_t(status.st_size);
+        const MappedFile mapped(fd, size);
+        if (mapped.data() != nullptr) {
+            if (curvehash::UpdateParallel(&state, mapped.data(), DataLength(size) * 8, threads_) != SUCCESS) {
+                return EFBIG;
+            }
+            hashed = true;
+        }
+    }
+    while (!hashed) {
+        const ssize_t got = readFull(fd, chunk_);
+        if (got < 0) return errno;
+        if (got == 0) break;
+        if (curvehash::UpdateParallel(&state, chunk_.data(), DataLength(got) * 8, threads_) != SUCCESS) {
+            return EFBIG;
+        }
+    }
+
+    Digest result;
+    result.bits = digestBits;
+    if (curvehash::Final(&state, result.bytes.data()) != SUCCESS) return EFBIG;
+    digest = result;
+    return 0;
+}
+
+}  // namespace curvehashsum

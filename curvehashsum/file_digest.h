@@ -1,0 +1,35 @@
+// The digest of a whole file or of standard input.
+//
+// A regular file of known size is mapped into memory and hashed on the
+// digester's threads in one pass. Standard input, pipes, devices, empty or
+// unmappable files are read in chunks instead; with more than one thread
+// the chunks are large (1 MiB per thread) and each is hashed on all
+// threads. The digest is the same either way and for every thread count.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "curvehashsum/digest.h"
+
+namespace curvehashsum {
+
+class FileDigester {
+public:
+    // threads >= 1; 1 hashes on the calling thread only.
+    explicit FileDigester(unsigned threads);
+
+    // Digest of the file `name` ("-" is standard input) at digestBits.
+    // Returns 0 with `digest` filled, or the errno value of the failure;
+    // `digest` is left alone then. A file too long for the hash (2^64
+    // blocks) gives EFBIG.
+    int digestFile(const std::string& name, int digestBits, Digest& digest);
+
+private:
+    int digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest);
+
+    unsigned threads_;
+    std::vector<unsigned char> chunk_;  // the read buffer of the streaming path
+};
+
+}  // namespace curvehashsum
