@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,7 +19,6 @@ namespace {
 
 using curvehash::BitSequence;
 using curvehash::DataLength;
-using curvehash::HashState;
 using curvehash::SUCCESS;
 
 constexpr std::size_t singleThreadChunkBytes = 64 * 1024;
@@ -64,9 +64,7 @@ ssize_t readFull(int fd, std::vector<unsigned char>& buffer) {
 
 }  // namespace
 
-FileDigester::FileDigester(unsigned threads)
-    : threads_(threads > 0 ? threads : 1),
-      chunk_(threads_ == 1 ? singleThreadChunkBytes : chunkBytesPerThread * threads_) {}
+FileDigester::FileDigester(unsigned threads) : threads_(threads > 0 ? threads : 1) {}
 
 int FileDigester::digestFile(const std::string& name, int digestBits, Digest& digest) {
     if (name == "-") return digestDescriptor(STDIN_FILENO, false, digestBits, digest);
@@ -79,7 +77,7 @@ int FileDigester::digestFile(const std::string& name, int digestBits, Digest& di
 }
 
 int FileDigester::digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest) {
-    HashState state;
+    curvehash::HashState state;
     if (curvehash::Init(&state, digestBits) != SUCCESS) return EINVAL;
 
     struct stat status {};
@@ -90,31 +88,36 @@ int FileDigester::digestDescriptor(int fd, bool mayMap, int digestBits, Digest& 
     const bool mappable = mayMap && S_ISREG(status.st_mode) && status.st_size > 0 &&
                           std::uint64_t(status.st_size) <= std::numeric_limits<DataLength>::max() / 8 &&
                           std::uint64_t(status.st_size) <= std::numeric_limits<std::size_t>::max();
-    bool hashed = false;
-    if (mappable) {
-        const std::size_t size = std::size_t(status.st_size);
-        const MappedFile mapped(fd, size);
-        if (mapped.data() != nullptr) {
-            if (curvehash::UpdateParallel(&state, mapped.data(), DataLength(size) * 8, threads_) != SUCCESS) {
-                return EFBIG;
-            }
-            hashed = true;
-        }
-    }
-    while (!hashed) {
-        const ssize_t got = readFull(fd, chunk_);
-        if (got < 0) return errno;
-        if (got == 0) break;
-        if (curvehash::UpdateParallel(&state, chunk_.data(), DataLength(got) * 8, threads_) != SUCCESS) {
-            return EFBIG;
-        }
-    }
+    std::optional<int> mappedResult;
+    if (mappable) mappedResult = hashMapped(fd, std::size_t(status.st_size), state);
+    if (const int error = mappedResult ? *mappedResult : hashStreamed(fd, state)) return error;
 
     Digest result;
     result.bits = digestBits;
     if (curvehash::Final(&state, result.bytes.data()) != SUCCESS) return EFBIG;
     digest = result;
     return 0;
+}
+
+std::optional<int> FileDigester::hashMapped(int fd, std::size_t size, curvehash::HashState& state) const {
+    const MappedFile mapped(fd, size);
+    if (mapped.data() == nullptr) return std::nullopt;
+    if (curvehash::UpdateParallel(&state, mapped.data(), DataLength(size) * 8, threads_) != SUCCESS) {
+        return EFBIG;
+    }
+    return 0;
+}
+
+int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
+    if (chunk_.empty()) chunk_.resize(threads_ == 1 ? singleThreadChunkBytes : chunkBytesPerThread * threads_);
+    for (;;) {
+        const ssize_t got = readFull(fd, chunk_);
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        if (curvehash::UpdateParallel(&state, chunk_.data(), DataLength(got) * 8, threads_) != SUCCESS) {
+            return EFBIG;
+        }
+    }
 }
 
 }  // namespace curvehashsum

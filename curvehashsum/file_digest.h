@@ -7,10 +7,13 @@
 // threads. The digest is the same either way and for every thread count.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "curvehashsum/digest.h"
+#include "hash/curvehash.h"
 
 namespace curvehashsum {
 
@@ -28,8 +31,15 @@ public:
 private:
     int digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest);
 
+    // Absorb the file through a mapping of its `size` bytes: 0 or an errno
+    // value, nullopt when the file cannot be mapped (nothing absorbed then).
+    std::optional<int> hashMapped(int fd, std::size_t size, curvehash::HashState& state) const;
+
+    // Absorb what is left to read from fd: 0 or an errno value.
+    int hashStreamed(int fd, curvehash::HashState& state);
+
     unsigned threads_;
-    std::vector<unsigned char> chunk_;  // the read buffer of the streaming path
+    std::vector<unsigned char> chunk_;  // the read buffer of the streaming path, made on first use
 };
 
 }  // namespace curvehashsum
