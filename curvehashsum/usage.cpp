@@ -18,8 +18,8 @@ void printHelp(std::FILE* out) {
         "With no FILE, or when FILE is -, read standard input.\n"
         "\n",
         out);
-    std::fprintf(out, "  -a, --bits=N          digest length in bits: %s (default %d)\n",
-                 supportedDigestBitsText().c_str(), defaultDigestBits);
+    std::fprintf(out, "  -a, --bits=N          digest length in bits: %s\n", supportedDigestBitsText().c_str());
+    std::fprintf(out, "                        (default %d)\n", defaultDigestBits);
     std::fputs(
         "  -b, --binary          mark the name with '*' (the digest is the same)\n"
         "  -c, --check           read checksums from the FILEs and check them\n"
