@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -46,20 +49,26 @@ private:
     std::size_t size_;
 };
 
-// Fills `buffer` from fd, stopping early only at the end of the input.
-// Returns the byte count, or -1 with errno set.
-ssize_t readFull(int fd, std::vector<unsigned char>& buffer) {
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+struct ReadOutcome {
+    std::size_t bytes = 0;
+    int error = 0;  // errno value of a failed read, or 0
+};
+
+// Fills `buffer` from fd, stopping early only at the end of the input or on
+// an error. Safe to run on another thread: errno is read right after the call.
+ReadOutcome readFull(int fd, std::span<unsigned char> buffer) {
+    ReadOutcome outcome;
+    while (outcome.bytes < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + outcome.bytes, buffer.size() - outcome.bytes);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return -1;
+            outcome.error = errno;
+            break;
         }
         if (got == 0) break;
-        filled += std::size_t(got);
+        outcome.bytes += std::size_t(got);
     }
-    return ssize_t(filled);
+    return outcome;
 }
 
 }  // namespace
@@ -109,14 +118,40 @@ std::optional<int> FileDigester::hashMapped(int fd, std::size_t size, curvehash:
 }
 
 int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
-    if (chunk_.empty()) chunk_.resize(threads_ == 1 ? singleThreadChunkBytes : chunkBytesPerThread * threads_);
+    // With several threads a second buffer takes the next chunk, read on a
+    // thread of its own while the current one is hashed.
+    const bool overlapped = threads_ > 1;
+    if (chunks_[0].empty()) {
+        const std::size_t chunkBytes = overlapped ? chunkBytesPerThread * threads_ : singleThreadChunkBytes;
+        chunks_[0].resize(chunkBytes);
+        if (overlapped) chunks_[1].resize(chunkBytes);
+    }
+    std::size_t current = 0;
+    ReadOutcome got = readFull(fd, chunks_[current]);
     for (;;) {
-        const ssize_t got = readFull(fd, chunk_);
-        if (got < 0) return errno;
-        if (got == 0) return 0;
-        if (curvehash::UpdateParallel(&state, chunk_.data(), DataLength(got) * 8, threads_) != SUCCESS) {
-            return EFBIG;
+        if (got.error != 0) return got.error;
+        if (got.bytes == 0) return 0;
+        // A short chunk is the last one: readFull stops early only at the end.
+        const bool last = got.bytes < chunks_[current].size();
+        const std::size_t following = overlapped ? 1 - current : current;
+        ReadOutcome next;
+        std::thread reader;
+        if (!last && overlapped) {
+            try {
+                reader = std::thread([&] { next = readFull(fd, chunks_[following]); });
+            } catch (const std::system_error&) {
+                // No thread to spare: the next chunk is read after this one is hashed.
+            }
         }
+        const auto result =
+            curvehash::UpdateParallel(&state, chunks_[current].data(), DataLength(got.bytes) * 8, threads_);
+        const bool readAhead = reader.joinable();
+        if (readAhead) reader.join();
+        if (result != SUCCESS) return EFBIG;
+        if (last) return 0;
+        if (!readAhead) next = readFull(fd, chunks_[following]);
+        got = next;
+        current = following;
     }
 }
 

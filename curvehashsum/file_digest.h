@@ -3,8 +3,8 @@
 // A regular file of known size is mapped into memory and hashed on the
 // digester's threads in one pass. Standard input, pipes, devices, empty or
 // unmappable files are read in chunks instead; with more than one thread
-// the chunks are large (1 MiB per thread) and each is hashed on all
-// threads. The digest is the same either way and for every thread count.
+// the chunks are large (1 MiB per thread), each is hashed on all threads,
+// and the next one is read meanwhile. The digest is the same either way and for every thread count.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +39,9 @@ private:
     int hashStreamed(int fd, curvehash::HashState& state);
 
     unsigned threads_;
-    std::vector<unsigned char> chunk_;  // the read buffer of the streaming path, made on first use
+    // The read buffers of the streaming path, made on first use; the second
+    // only with several threads.
+    std::vector<unsigned char> chunks_[2];
 };
 
 }  // namespace curvehashsum
