@@ -312,6 +312,13 @@ private:
         } while (nextVector(EntryKey::repeat));
     }
 
+    // The hashes from one checkpoint to the next.
+    void runGroup(unsigned char (&message)[monteCarloMessageBytes], unsigned char* digest) const {
+        for (int i = 0; i < monteCarloInnerHashes; ++i) {
+            monteCarloStep(8 * digestBytes_, message, digest);
+        }
+    }
+
     void checkMonteCarlo() {
         const Entry seed = reader_.entry();
         if (hexDigits(seed.value) != 2 * monteCarloMessageBytes) {
@@ -333,6 +340,8 @@ private:
         }
         unsigned char found[maxDigestBytes];
         unsigned char computed[maxDigestBytes] = {};
+        unsigned char alternative[monteCarloMessageBytes];
+        bool hasAlternative = false;
         int checkpoint = 0;
         do {
             countVector();
@@ -347,13 +356,25 @@ private:
             if (!expect(EntryKey::md, vector) || !readDigest(found)) {
                 return;
             }
-            for (int i = 0; i < monteCarloInnerHashes; ++i) {
-                monteCarloStep(8 * digestBytes_, message, computed);
+            runGroup(message, computed);
+            if (hasAlternative && std::memcmp(computed, found, static_cast<std::size_t>(digestBytes_)) != 0) {
+                unsigned char other[maxDigestBytes] = {};
+                runGroup(alternative, other);
+                if (std::memcmp(other, found, static_cast<std::size_t>(digestBytes_)) == 0) {
+                    std::memcpy(message, alternative, sizeof message);
+                    std::memcpy(computed, other, sizeof other);
+                }
             }
-            if (!compare(reader_.entry().line, vector, computed, found)) {
-                // One wrong link must not mark all the later ones: the
-                // chain goes on from the file's own digest.
-                std::memcpy(message, found, static_cast<std::size_t>(digestBytes_));
+            hasAlternative = !compare(reader_.entry().line, vector, computed, found);
+            if (hasAlternative) {
+                // The file's chain may have gone astray in the very hash
+                // whose digest it shows: then its next group starts from
+                // that digest and the rest of the right message. Both
+                // continuations are tried at the next checkpoint, so that
+                // one wrong link marks only itself, whether the file's later
+                // digests come from the right chain or from its own.
+                std::memcpy(alternative, message, sizeof message);
+                std::memcpy(alternative, found, static_cast<std::size_t>(digestBytes_));
             }
             ++checkpoint;
         } while (nextVector(EntryKey::j));

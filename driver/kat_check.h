@@ -6,8 +6,11 @@
 //   "Repeat = ", "Text = ", "MD = "   the 64-character text repeated;
 //   "Seed = ", then "j = ", "MD = "   the Monte Carlo chain from the seed,
 //                                     one checkpoint every 1000 hashes; after
-//                                     a wrong checkpoint the chain goes on
-//                                     from the file's digest.
+//                                     a wrong checkpoint the next one is
+//                                     tried both on the right chain and on
+//                                     the chain going on from the file's
+//                                     digest, so one wrong link marks only
+//                                     itself.
 // The digest length is that of the first MD value (28, 32, 48 or 64 bytes);
 // every other MD must have the same. Hexadecimal may be in either case.
 //
