@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/kat_entries.h"
-#include "driver/kat_text.h"
+#include "driver/kat_values.h"
 #include "driver/monte_carlo_chain.h"
 #include "driver/repeated_text.h"
 #include "hash/curvehash.h"
@@ -19,60 +19,6 @@ namespace {
 
 constexpr int maxDigestBytes = 64;
 constexpr int monteCarloInnerHashes = 1000;
-
-// A read-only stream over a copy of one value, so that values are read by
-// the same primitives that read templates. A newline closes the copy, as
-// it closes a value in a template.
-class ValueStream {
-public:
-    explicit ValueStream(std::string_view value) : copy_(value) {
-        copy_.push_back('\n');
-        stream_ = fmemopen(copy_.data(), copy_.size(), "r");
-    }
-    ~ValueStream() {
-        if (stream_ != nullptr) {
-            std::fclose(stream_);
-        }
-    }
-    ValueStream(const ValueStream&) = delete;
-    ValueStream& operator=(const ValueStream&) = delete;
-
-    std::FILE* get() const { return stream_; }
-
-    // True when nothing but white space is left.
-    bool restIsBlank() const {
-        for (int c = std::getc(stream_); c != EOF; c = std::getc(stream_)) {
-            if (!std::isspace(c)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    std::string copy_;
-    std::FILE* stream_ = nullptr;
-};
-
-bool parseDecimal(std::string_view value, int* number) {
-    ValueStream stream(value);
-    return stream.get() != nullptr && readDecimal(stream.get(), number) && stream.restIsBlank();
-}
-
-// Digits of a value made of hexadecimal digits only; 0 for anything else.
-std::size_t hexDigits(std::string_view value) {
-    const bool allHex = std::all_of(value.begin(), value.end(),
-                                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-    return allHex ? value.size() : 0;
-}
-
-// Decodes a value already known to hold exactly 2 * byteCount digits.
-void decodeHex(std::string_view value, unsigned char* bytes, int byteCount) {
-    ValueStream stream(value);
-    if (stream.get() == nullptr || scanHexField(stream.get(), bytes, byteCount, "") == 0) {
-        std::memset(bytes, 0, static_cast<std::size_t>(byteCount));
-    }
-}
 
 bool isDigestLength(std::size_t bytes) {
     return std::any_of(std::begin(curvehash::supportedDigestBits), std::end(curvehash::supportedDigestBits),
@@ -287,13 +233,9 @@ private:
                 return;
             }
             char text[repeatedTextBytes + 1];
-            {
-                ValueStream stream(reader_.entry().value);
-                if (stream.get() == nullptr || readWord(stream.get(), text, repeatedTextBytes) != repeatedTextBytes ||
-                    !stream.restIsBlank()) {
-                    malformed(reader_.entry().line, "'Text =' needs one word of %d characters", repeatedTextBytes);
-                    return;
-                }
+            if (!parseWord(reader_.entry().value, text, repeatedTextBytes)) {
+                malformed(reader_.entry().line, "'Text =' needs one word of %d characters", repeatedTextBytes);
+                return;
             }
             if (!expect(EntryKey::md, vector) || !readDigest(found)) {
                 return;
