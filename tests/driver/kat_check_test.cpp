@@ -271,6 +271,9 @@ TEST_F(Check, MalformedFilesAreNamedWithTheirLine) {
          "f:2: malformed: 'Text =' needs one word of 64 characters", "FAILED (1 of 1 vector)"},
         {"Seed too short", "Seed = " + seed.substr(2) + "\nj = 0\nMD = " + empty224 + "\n",
          "f:1: malformed: 'Seed =' needs 256 hexadecimal digits", "FAILED (1 of 1 vector)"},
+        // Lines are read whole, up to a bound, so memory stays bounded.
+        {"overlong line", "Len = 0\nMsg = " + std::string(3u << 20, '0') + "\n",
+         "f:2: malformed: line longer than 2097216 characters", "FAILED (1 of 1 vector)"},
         {"checkpoint out of order", "Seed = " + seed + "\nj = 1\nMD = " + empty224 + "\n",
          "f:2: malformed: 'j = 1' where j = 0 should come", "FAILED (1 of 1 vector)"},
     };
