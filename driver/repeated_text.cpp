@@ -13,13 +13,15 @@ namespace {
 
 // A chunk gives every thread about this much work, so that starting the
 // threads costs little beside it, while the progress line still moves
-// several times a second.
+// several times a second; beyond maxChunkBytes the threads share less each,
+// so that the buffer stays small.
 constexpr std::uint64_t bytesPerThread = 1u << 20;
+constexpr std::uint64_t maxChunkBytes = 64u << 20;
 
 // Repetitions in one chunk: a multiple of `period`, near the target size.
 std::uint64_t chunkSize(std::uint64_t period, unsigned threads, std::uint64_t requested) {
     if (requested == 0) {
-        requested = std::max(threads, 1u) * bytesPerThread / repeatedTextBytes;
+        requested = std::min(std::max<std::uint64_t>(threads, 1) * bytesPerThread, maxChunkBytes) / repeatedTextBytes;
     }
     return std::max<std::uint64_t>(1, requested / period) * period;
 }
