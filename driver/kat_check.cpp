@@ -10,6 +10,7 @@
 #include "driver/kat_entries.h"
 #include "driver/kat_values.h"
 #include "driver/monte_carlo_chain.h"
+#include "driver/progress.h"
 #include "driver/repeated_text.h"
 #include "hash/curvehash.h"
 
@@ -216,6 +217,21 @@ private:
         } while (nextVector(EntryKey::len));
     }
 
+    // The digest of `repeat` copies of the text. It may take minutes, so
+    // the same progress line as the generator's shows on a terminal; it is
+    // gone before anything is reported.
+    bool hashRepeatedText(const char* text, int repeat, unsigned char* digest) const {
+        std::memset(digest, 0, maxDigestBytes);
+        Progress progress(KatOptions{}, name_.c_str(), 8 * digestBytes_);
+        const auto report = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+        curvehash::HashState state;
+        return curvehash::Init(&state, 8 * digestBytes_) == curvehash::SUCCESS &&
+               updateRepeatedText(&state, reinterpret_cast<const unsigned char*>(text),
+                                  static_cast<std::uint64_t>(std::max(repeat, 0)), options_.threads,
+                                  report) == curvehash::SUCCESS &&
+               curvehash::Final(&state, digest) == curvehash::SUCCESS;
+    }
+
     void checkExtremelyLong() {
         unsigned char found[maxDigestBytes];
         unsigned char computed[maxDigestBytes];
@@ -240,13 +256,7 @@ private:
             if (!expect(EntryKey::md, vector) || !readDigest(found)) {
                 return;
             }
-            std::memset(computed, 0, sizeof computed);
-            curvehash::HashState state;
-            const auto* textBytes = reinterpret_cast<const unsigned char*>(text);
-            if (curvehash::Init(&state, 8 * digestBytes_) != curvehash::SUCCESS ||
-                updateRepeatedText(&state, textBytes, static_cast<std::uint64_t>(std::max(repeat, 0)),
-                                   options_.threads) != curvehash::SUCCESS ||
-                curvehash::Final(&state, computed) != curvehash::SUCCESS) {
+            if (!hashRepeatedText(text, repeat, computed)) {
                 malformed(reader_.entry().line, "the hash refused the message of %s", vector.c_str());
                 return;
             }
