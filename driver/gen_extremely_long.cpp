@@ -6,13 +6,14 @@
 #include "driver/kat_generators.h"
 #include "driver/kat_run.h"
 #include "driver/kat_text.h"
+#include "driver/repeated_text.h"
 #include "hash/curvehash.h"
 
 namespace kat {
 
 namespace {
 
-constexpr std::size_t textLength = 64;  // one Update of 512 bits
+constexpr std::size_t textLength = repeatedTextBytes;  // one repetition of 512 bits
 constexpr int digestCapacity = 64;
 
 const GeneratorTexts extremelyLongTexts = {
@@ -60,12 +61,11 @@ KatResult genExtremelyLongMsg(int digestBits, const KatOptions& options) {
     if (const int r = curvehash::Init(&state, digestBits); r != curvehash::SUCCESS) {
         return run.fail(katHashError, "Init returned <%d> in genExtremelyLongMsg\n", r);
     }
-    const auto* textBytes = reinterpret_cast<const curvehash::BitSequence*>(text);
-    for (int i = 0; i < repeat; ++i) {
-        run.progress().update(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(repeat));
-        if (const int r = curvehash::Update(&state, textBytes, 8 * textLength); r != curvehash::SUCCESS) {
-            return run.fail(katHashError, "Update returned <%d> in genExtremelyLongMsg\n", r);
-        }
+    const auto progress = [&run](std::uint64_t done, std::uint64_t total) { run.progress().update(done, total); };
+    if (const int r = updateRepeatedText(&state, reinterpret_cast<const curvehash::BitSequence*>(text),
+                                         static_cast<std::uint64_t>(std::max(repeat, 0)), options.threads, progress);
+        r != curvehash::SUCCESS) {
+        return run.fail(katHashError, "Update returned <%d> in genExtremelyLongMsg\n", r);
     }
     if (const int r = curvehash::Final(&state, digest); r != curvehash::SUCCESS) {
         return run.fail(katHashError, "Final returned <%d> in genExtremelyLongMsg\n", r);

@@ -7,13 +7,13 @@
 #include "driver/kat_generators.h"
 #include "driver/kat_run.h"
 #include "driver/kat_text.h"
-#include "hash/curvehash.h"
+#include "driver/monte_carlo_chain.h"
 
 namespace kat {
 
 namespace {
 
-constexpr int chainBytes = 128;  // seed, message: 1024 bits
+constexpr int chainBytes = monteCarloMessageBytes;  // seed, message: 1024 bits
 
 const GeneratorTexts monteCarloTexts = {
     "genMonteCarlo", "MonteCarlo.txt", "MonteCarlo_%d.%stxt",
@@ -48,18 +48,13 @@ KatResult genMonteCarlo(int digestBits, const KatOptions& options) {
     }
 
     const int digestBytes = std::clamp(digestBits / 8, 0, chainBytes);
-    const auto keptBytes = static_cast<std::size_t>(chainBytes - digestBytes);
     const int inner = options.monteCarloInner;
     const int outer = options.monteCarloOuter;
     const std::uint64_t total = static_cast<std::uint64_t>(std::max(inner, 0)) * static_cast<std::uint64_t>(std::max(outer, 0));
     for (int j = 0; j < outer; ++j) {
         for (int i = 0; i < inner; ++i) {
             run.progress().update(static_cast<std::uint64_t>(j) * static_cast<std::uint64_t>(inner) + static_cast<std::uint64_t>(i), total);
-            curvehash::Hash(digestBits, message, 8 * chainBytes, seed);
-            // Next message: the digest, then the old message without its
-            // last digestBytes bytes.
-            std::memmove(message + digestBytes, message, keptBytes);
-            std::memcpy(message, seed, static_cast<std::size_t>(digestBytes));
+            monteCarloStep(digestBits, message, seed);
         }
         std::fprintf(out, "\nj = %d\n", j);
         writeHexLine(out, "MD = ", seed, digestBytes);

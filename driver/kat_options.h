@@ -39,6 +39,11 @@ struct KatOptions {
     double progressDelaySeconds = 0.5;
     double progressIntervalSeconds = 0.1;
 
+    // Threads that hash the extremely-long message; 0 or 1: the calling
+    // thread alone. The programs pass the processors they may run on, or
+    // the count given with --jobs.
+    unsigned threads = 1;
+
     // Monte Carlo chain: outer groups, each of inner hashes.
     int monteCarloInner = 1000;
     int monteCarloOuter = 100;

@@ -1,7 +1,46 @@
 // kattool64 / kattool32: writes the twelve KAT result files from the four
-// templates in the current directory. Arguments are ignored.
-#include "driver/kat_generators.h"
+// templates in the current directory, or, with --check, checks result
+// files. See driver/command_line.h for the options.
+#include <cstdio>
+#include <string>
 
-int main() {
-    return kat::runKatGenerators();
+#include "driver/command_line.h"
+#include "driver/kat_check.h"
+#include "driver/kat_generators.h"
+#include "driver/processors.h"
+#include "field/word.h"
+
+int main(int argc, char** argv) {
+    using kat::CommandLine;
+    const std::string program = "kattool" + std::to_string(curvehash::wordBits);
+    const CommandLine line = kat::parseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::help:
+        std::fputs(kat::usageText(program.c_str()).c_str(), stdout);
+        return 0;
+    case CommandLine::Action::version:
+        std::printf("%s (curvehash) %s\n", program.c_str(), CURVEHASH_VERSION);
+        return 0;
+    case CommandLine::Action::usageError:
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(), line.error.c_str(),
+                     program.c_str());
+        return 2;
+    case CommandLine::Action::generate:
+    case CommandLine::Action::check:
+        break;
+    }
+    for (const std::string& warning : line.warnings) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), warning.c_str());
+    }
+    const unsigned threads = line.jobs != 0 ? line.jobs : kat::availableProcessors();
+    if (line.action == CommandLine::Action::check) {
+        kat::CheckOptions options;
+        options.quiet = line.quiet;
+        options.threads = threads;
+        options.program = program.c_str();
+        return kat::checkKatFiles(line.files, options);
+    }
+    kat::KatOptions options;
+    options.threads = threads;
+    return kat::runKatGenerators(options);
 }

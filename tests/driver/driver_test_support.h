@@ -124,11 +124,12 @@ struct ProgramRun {
     std::string err;
 };
 
-// Limits of a program run: the largest file it may write (its writes
+// Arguments and limits of a program run: the largest file it may write (its writes
 // beyond fail with EFBIG, SIGXFSZ being ignored), and a signal sent to it
 // once a file whose name begins with `signalWhenFileAppears` exists in its
 // folder, or, with an empty name, after `signalAfterMilliseconds`.
 struct RunSettings {
+    std::vector<std::string> arguments;  // behind the program name
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int signal = 0;
     std::string signalWhenFileAppears;
@@ -144,9 +145,20 @@ inline bool folderHoldsFileStartingWith(const fs::path& folder, const std::strin
     return false;
 }
 
-// Runs `program` without arguments in `folder`, standard output and error
-// captured through pipes (which no file-size limit touches).
+inline RunSettings withArguments(std::vector<std::string> arguments) {
+    RunSettings settings;
+    settings.arguments = std::move(arguments);
+    return settings;
+}
+
+// Runs `program` with the settings' arguments in `folder`, standard output
+// and error captured through pipes (which no file-size limit touches).
 inline ProgramRun runProgram(const fs::path& program, const fs::path& folder, const RunSettings& settings = {}) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : settings.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -165,7 +177,7 @@ inline ProgramRun runProgram(const fs::path& program, const fs::path& folder, co
         for (const int descriptor : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(descriptor);
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(outPipe[1]);
