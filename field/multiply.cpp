@@ -50,8 +50,8 @@ constexpr unsigned rowCount = 1u << windowBits;
 constexpr Word windowMask = rowCount - 1;
 constexpr unsigned windowPositions = wordBits / windowBits;
 // Multiplier Words whose rows one sweep over the accumulator adds: as many
-// row addresses as stay in registers (7 measured fastest); the rows of the
-// Words above take further sweeps.
+// row addresses as stay in registers (groups of 5 to 9 measured alike); the
+// rows of the Words above take further sweeps.
 constexpr std::size_t rowGroup = 7;
 
 // How the multiplicand of a field is cut into one part per lane.
@@ -60,7 +60,9 @@ struct LaneSplit {
     static constexpr std::size_t k = Field::k;
     // A row holds u(x) * b_q, windowBits - 1 bits longer than b_q: every
     // part but the top one takes one Word fewer than a row has, the top part
-    // may fill a row, because its top Word has room for those bits.
+    // may fill a row, because its top Word has room for those bits. So rows
+    // of rowWords take (lanes - 1) * (rowWords - 1) + rowWords Words at most,
+    // and rowWords is the least for which that reaches k.
     static constexpr std::size_t rowWords = (k + lanes - 1 + lanes - 1) / lanes;
     static constexpr std::size_t lowPartWords = rowWords - 1;
     static constexpr std::size_t topPartStart = (lanes - 1) * lowPartWords;
