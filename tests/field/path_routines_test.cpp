@@ -156,6 +156,26 @@ TEST_P(PathRoutines, EverySingleBitProduct) {
     }
 }
 
+// Each Word of one operand alone, all its bits set (up to m), times the
+// all-ones element and random ones, in both orders, against OpenSSL. The
+// portable code cuts the multiplicand into parts of whole Words, one per
+// vector lane, and the windows of a part's top Word run over into a spare
+// Word of the row: this takes the Words at both ends of every part, and
+// every other, one at a time.
+TEST_P(PathRoutines, EveryWordOfAnOperandAlone) {
+    std::vector<FieldElement> others = randomOperands(4);
+    others.push_back(bitRange(field(), 0, field().m));
+    for (unsigned lo = 0; lo < field().m; lo += wordBits) {
+        const FieldElement word = bitRange(field(), lo, std::min(lo + wordBits, field().m));
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            const FieldElement want = referenceMul(field(), others[i].data(), word.data(), ctx.get());
+            const std::string what = "Word " + std::to_string(lo / wordBits) + " and operand " + std::to_string(i);
+            expectResult(mul(others[i], word), want, what + ", the Word as multiplicand");
+            expectResult(mul(word, others[i]), want, what + ", the Word as multiplier");
+        }
+    }
+}
+
 TEST_P(PathRoutines, SquareMatchesOpenSsl) {
     std::vector<FieldElement> values = edgeOperands(field());
     for (const FieldElement& value : randomOperands(300)) values.push_back(value);
