@@ -1,9 +1,11 @@
-// The C interface over Init / Update / Final / Hash of the 64-bit build.
+// The C interface over Init / Update / Final / Hash, the partial states and
+// the multi-thread calls of the 64-bit build.
 //
 // A curvehash_state holds a StateFrame at its start: a phase tag and the
 // C++ HashState. The tag lets every call refuse a state that was never
 // initialised, is spent, or was abandoned after a failure, instead of
-// running on whatever its bytes hold.
+// running on whatever its bytes hold, and keeps a range's state (finished
+// by curvehash_partial_final) apart from a whole message's (curvehash_final).
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -12,13 +14,16 @@
 
 #include "curvehash.h"
 #include "hash/curvehash.h"
+#include "capi/partial_bytes.h"
 #include "hash/parallel.h"
+#include "hash/partial.h"
 
 namespace curvehash {
 namespace {
 
 enum class Phase : std::uint64_t {
-    absorbing = 0x61a3c5e7'1b2d4f69,  // initialised, taking input
+    absorbing = 0x61a3c5e7'1b2d4f69,  // a whole message (or its tail), taking input
+    ranging = 0x3c7e91b5'd28a064f,    // one block-aligned range, taking input
     refusing = 0x9e5c3a18'f6d4b207,   // spent, failed or given a bad length
 };
 
@@ -61,8 +66,21 @@ StateFrame* frameOf(curvehash_state* state) {
 StateFrame* absorbingFrame(curvehash_state* state) {
     if (state == nullptr) return nullptr;
     StateFrame* frame = frameOf(state);
-    return frame->phase == Phase::absorbing ? frame : nullptr;
+    return frame->phase == Phase::absorbing || frame->phase == Phase::ranging ? frame : nullptr;
 }
+
+// The frame of a state that may take input and be finished in `phase`, or
+// nullptr; a state taking input in the other phase is retired.
+StateFrame* finishingFrame(curvehash_state* state, Phase phase) {
+    StateFrame* frame = absorbingFrame(state);
+    if (frame == nullptr) return nullptr;
+    const bool ready = frame->phase == phase;
+    frame->phase = Phase::refusing;  // spent, whatever the finish says
+    return ready ? frame : nullptr;
+}
+
+// A fresh frame at the start of `state`, refusing until it is set up.
+StateFrame* newFrame(curvehash_state* state) { return new (state->opaque) StateFrame{Phase::refusing, {}}; }
 
 // Pass a result on; anything but success retires the state.
 int settle(StateFrame* frame, int result) {
@@ -125,7 +143,7 @@ const char* curvehash_version(void) { return CURVEHASH_PROJECT_VERSION; }
 
 int curvehash_init(curvehash_state* state, unsigned digest_bits) {
     if (state == nullptr) return FAIL;
-    StateFrame* frame = new (state->opaque) StateFrame{Phase::refusing, {}};
+    StateFrame* frame = newFrame(state);
     if (!supportedLength(digest_bits)) return BAD_HASHLEN;
     if (const int result = Init(&frame->hash, static_cast<int>(digest_bits)); result != SUCCESS) return result;
     frame->phase = Phase::absorbing;
@@ -153,11 +171,47 @@ int curvehash_update_bits(curvehash_state* state, const void* data, uint64_t bit
 }
 
 int curvehash_final(curvehash_state* state, void* digest) {
-    StateFrame* frame = absorbingFrame(state);
-    if (frame == nullptr) return FAIL;
-    frame->phase = Phase::refusing;  // spent, whatever Final says
-    if (digest == nullptr) return FAIL;
+    StateFrame* frame = finishingFrame(state, Phase::absorbing);
+    if (frame == nullptr || digest == nullptr) return FAIL;
     return Final(&frame->hash, static_cast<BitSequence*>(digest));
+}
+
+int curvehash_partial_init(curvehash_state* state, unsigned digest_bits, uint64_t first_block) {
+    if (state == nullptr) return FAIL;
+    StateFrame* frame = newFrame(state);
+    if (!supportedLength(digest_bits)) return BAD_HASHLEN;
+    if (const int result = InitPartial(&frame->hash, static_cast<int>(digest_bits), first_block); result != SUCCESS)
+        return result;
+    frame->phase = Phase::ranging;
+    return SUCCESS;
+}
+
+int curvehash_partial_final(curvehash_state* state, curvehash_partial* partial) {
+    StateFrame* frame = finishingFrame(state, Phase::ranging);
+    if (frame == nullptr || partial == nullptr) return FAIL;
+    PartialResult result;
+    if (const int code = FinalPartial(&frame->hash, &result); code != SUCCESS) return code;
+    partialToBytes(&result, partial);
+    return SUCCESS;
+}
+
+int curvehash_partial_merge(curvehash_partial* into, const curvehash_partial* other) {
+    if (into == nullptr || other == nullptr) return FAIL;
+    PartialResult merged, added;
+    if (!partialFromBytes(into, &merged) || !partialFromBytes(other, &added)) return FAIL;
+    if (MergePartials(&merged, &added) != SUCCESS || !partialBitsFit(&merged)) return FAIL;
+    partialToBytes(&merged, into);
+    return SUCCESS;
+}
+
+int curvehash_resume(curvehash_state* state, const curvehash_partial* merged) {
+    if (state == nullptr) return FAIL;
+    StateFrame* frame = newFrame(state);
+    PartialResult result;
+    if (merged == nullptr || !partialFromBytes(merged, &result)) return FAIL;
+    if (ResumeFromPartial(&frame->hash, &result) != SUCCESS) return FAIL;
+    frame->phase = Phase::absorbing;
+    return SUCCESS;
 }
 
 int curvehash_hash(unsigned digest_bits, const void* data, size_t bytes, void* digest) {

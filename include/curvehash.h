@@ -21,13 +21,16 @@
  *   CURVEHASH_FAIL        a null pointer, a state that is not ready for the
  *                         call (never initialised, already finished, or
  *                         abandoned after an earlier failure), more input
- *                         after a partial byte, or a block that could not be
- *                         absorbed.
+ *                         after a partial byte, a block that could not be
+ *                         absorbed, or a curvehash_partial that the library
+ *                         cannot have written.
  *   CURVEHASH_BAD_LENGTH  a digest length other than the four above, or a
  *                         message longer than 2^128 - 1 bits.
  * After any code other than CURVEHASH_OK from curvehash_update,
- * curvehash_update_bits or curvehash_final the state refuses every call
- * until the next curvehash_init. A digest is written only on CURVEHASH_OK.
+ * curvehash_update_bits, curvehash_final or curvehash_partial_final the
+ * state refuses every call until the next curvehash_init (or
+ * curvehash_partial_init, curvehash_resume). A digest or a partial is
+ * written only on CURVEHASH_OK.
  *
  * Threads: calls on different states may run at the same time on any
  * threads; one state must not be used by two threads at once.
@@ -125,6 +128,84 @@ CURVEHASH_API int curvehash_hash_parallel(unsigned digest_bits, const void *data
 /* curvehash_update on up to `threads` threads. */
 CURVEHASH_API int curvehash_update_parallel(curvehash_state *state, const void *data, size_t bytes,
                                             unsigned threads);
+
+/* One message in ranges hashed anywhere: on other threads, processes or
+ * machines, in any order. A block's point depends only on the block and its
+ * index, the running sum is a group sum and the checksum an exclusive-or,
+ * so the whole blocks of a message can be cut into ranges, each range
+ * hashed on its own into a curvehash_partial, and the partials merged:
+ *
+ *   for each range r, anywhere:
+ *     curvehash_partial_init(&s, digest_bits, r.first_block);
+ *     curvehash_update(&s, r.bytes, r.byte_count);   any number of calls
+ *     curvehash_partial_final(&s, &part[r]);
+ *   then, in one place, in any order:
+ *     merged = part[0]; curvehash_partial_merge(&merged, &part[i]) for the rest;
+ *     curvehash_resume(&whole, &merged);
+ *     curvehash_update(&whole, tail, tail_bytes);    the bytes after the ranges
+ *     curvehash_final(&whole, digest);
+ *
+ * gives the digest curvehash_hash gives for the whole message.
+ *
+ * What the caller must guarantee; none of it can be checked, and a breach
+ * gives a wrong digest rather than an error:
+ *   - Block alignment. A range starts at byte first_block * block bytes of
+ *     the message (16 for 224 and 256 digest bits, 24 for 384, 32 for 512;
+ *     a multiple of 96 bytes suits all four) and holds whole blocks only.
+ *     curvehash_partial_final refuses a range that ends inside a block.
+ *   - Every range exactly once. Together the merged ranges are the blocks
+ *     0 to n - 1 of the message, each in exactly one range: no gap, no
+ *     overlap, no partial merged twice.
+ *   - The total length. The resumed state counts the n blocks as
+ *     8 * block bytes * n message bits and the tail's updates add the rest,
+ *     so the tail must be exactly the rest of the message (possibly empty,
+ *     possibly ending in a partial byte through curvehash_update_bits).
+ *   - One digest length for all ranges (merging refuses a mix).
+ * A state made by curvehash_partial_init takes curvehash_update,
+ * curvehash_update_bits and curvehash_update_parallel and is finished with
+ * curvehash_partial_final only; curvehash_final refuses it, and
+ * curvehash_partial_final refuses a state made by curvehash_init. */
+
+/* The result of one range, or of several merged: a plain value of
+ * CURVEHASH_PARTIAL_BYTES bytes, the same in every build, that may be
+ * copied, stored, and sent to another process or machine. Its bytes, all
+ * integers least significant byte first:
+ *     0    4  the format tag, the characters "CHP1"
+ *     4    4  the digest length in bits
+ *     8   16  n, the number of blocks in the ranges
+ *    24   32  the exclusive-or of their blocks as the hash converts them
+ *             (a block's length, the rest zero)
+ *    56   72  x of the sum of their block points, an element of the curve's
+ *             field GF(2^m) (bits m and above zero)
+ *   128   72  y of that sum (x and y zero for the point at infinity)
+ * Every call that reads one checks all of this, and that the sum is a
+ * point of the curve, and refuses anything else with CURVEHASH_FAIL. */
+#define CURVEHASH_PARTIAL_BYTES 200
+typedef struct curvehash_partial {
+    unsigned char bytes[CURVEHASH_PARTIAL_BYTES];
+} curvehash_partial;
+
+/* Start a range whose first block is block first_block of the message; feed
+ * it with curvehash_update. CURVEHASH_OK, CURVEHASH_BAD_LENGTH (the state
+ * then refuses every call) or CURVEHASH_FAIL for a null state. */
+CURVEHASH_API int curvehash_partial_init(curvehash_state *state, unsigned digest_bits, uint64_t first_block);
+
+/* Absorb the range and write its partial. CURVEHASH_FAIL when the range did
+ * not end on a block boundary (bytes of an incomplete block, or a partial
+ * byte), when a block could not be absorbed, or for a state not made by
+ * curvehash_partial_init. The state is spent either way. */
+CURVEHASH_API int curvehash_partial_final(curvehash_state *state, curvehash_partial *partial);
+
+/* into <- into merged with other. CURVEHASH_FAIL, with into unchanged, for
+ * a null pointer, a malformed partial, two digest lengths, or blocks whose
+ * bits would pass 2^128 - 1. */
+CURVEHASH_API int curvehash_partial_merge(curvehash_partial *into, const curvehash_partial *other);
+
+/* Make `state` a state that has absorbed the merged ranges, blocks 0 to
+ * n - 1, with the partial's digest length; continue it with curvehash_update
+ * (the tail) and curvehash_final. CURVEHASH_FAIL for a null pointer or a
+ * malformed partial; the state then refuses every call. */
+CURVEHASH_API int curvehash_resume(curvehash_state *state, const curvehash_partial *merged);
 
 #ifdef __cplusplus
 }
