@@ -1,7 +1,8 @@
 /* A C99 program that uses an installed libcurvehash the way its users do:
  * the published digests of the empty message at all four lengths and of
  * "abc", then a 2051-bit message fed in uneven pieces that end in a partial
- * byte. Prints one line per check and exits 0 only when all agree. */
+ * byte, and the same message as two ranges hashed apart and merged. Prints
+ * one line per check and exits 0 only when all agree. */
 #include <stdio.h>
 #include <string.h>
 
@@ -83,6 +84,26 @@ static int hashInPieces(unsigned digestBits, const unsigned char *message, unsig
     return result;
 }
 
+/* Bytes 96 to 191 and 0 to 95 as ranges of their own (96 bytes are whole
+ * blocks at every digest length), merged, then resumed with the rest. */
+static int hashInRanges(unsigned digestBits, const unsigned char *message, unsigned char *digest) {
+    static curvehash_state state;
+    const size_t rangeBytes = 96, blockBytes = digestBits == 384 ? 24 : digestBits == 512 ? 32 : 16;
+    curvehash_partial merged, first;
+    int result = curvehash_partial_init(&state, digestBits, rangeBytes / blockBytes);
+    if (result == CURVEHASH_OK) result = curvehash_update(&state, message + rangeBytes, rangeBytes);
+    if (result == CURVEHASH_OK) result = curvehash_partial_final(&state, &merged);
+    if (result == CURVEHASH_OK) result = curvehash_partial_init(&state, digestBits, 0);
+    if (result == CURVEHASH_OK) result = curvehash_update(&state, message, rangeBytes);
+    if (result == CURVEHASH_OK) result = curvehash_partial_final(&state, &first);
+    if (result == CURVEHASH_OK) result = curvehash_partial_merge(&merged, &first);
+    if (result == CURVEHASH_OK) result = curvehash_resume(&state, &merged);
+    if (result == CURVEHASH_OK) result = curvehash_update(&state, message + 2 * rangeBytes, 256 - 2 * rangeBytes);
+    if (result == CURVEHASH_OK) result = curvehash_update_bits(&state, message + 256, 3);
+    if (result == CURVEHASH_OK) result = curvehash_final(&state, digest);
+    return result;
+}
+
 int main(void) {
     unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
     unsigned char message[257];
@@ -110,6 +131,8 @@ int main(void) {
         const struct Example *e = &oddLength[i];
         sprintf(what, "%u-bit digest of 2051 bits in pieces", e->digestBits);
         expect(what, hashInPieces(e->digestBits, message, digest), digest, e->digestBits, e->digest);
+        sprintf(what, "%u-bit digest of 2051 bits in merged ranges", e->digestBits);
+        expect(what, hashInRanges(e->digestBits, message, digest), digest, e->digestBits, e->digest);
     }
     return failures == 0 ? 0 : 1;
 }
