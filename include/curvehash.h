@@ -164,12 +164,14 @@ CURVEHASH_API int curvehash_update_parallel(curvehash_state *state, const void *
  * A state made by curvehash_partial_init takes curvehash_update,
  * curvehash_update_bits and curvehash_update_parallel and is finished with
  * curvehash_partial_final only; curvehash_final refuses it, and
- * curvehash_partial_final refuses a state made by curvehash_init. */
+ * curvehash_partial_final refuses a state made by curvehash_init or
+ * curvehash_resume (either refusal spends the state). */
 
 /* The result of one range, or of several merged: a plain value of
  * CURVEHASH_PARTIAL_BYTES bytes, the same in every build, that may be
  * copied, stored, and sent to another process or machine. Its bytes, all
  * integers least significant byte first:
+ *   offset bytes
  *     0    4  the format tag, the characters "CHP1"
  *     4    4  the digest length in bits
  *     8   16  n, the number of blocks in the ranges
@@ -178,8 +180,10 @@ CURVEHASH_API int curvehash_update_parallel(curvehash_state *state, const void *
  *    56   72  x of the sum of their block points, an element of the curve's
  *             field GF(2^m) (bits m and above zero)
  *   128   72  y of that sum (x and y zero for the point at infinity)
- * Every call that reads one checks all of this, and that the sum is a
- * point of the curve, and refuses anything else with CURVEHASH_FAIL. */
+ * Every call that reads one checks all of this, that the sum is a point of
+ * the curve (and, for n = 0, the point at infinity with a zero checksum) and
+ * that 8 * block bytes * n is below 2^128, and refuses anything else with
+ * CURVEHASH_FAIL. */
 #define CURVEHASH_PARTIAL_BYTES 200
 typedef struct curvehash_partial {
     unsigned char bytes[CURVEHASH_PARTIAL_BYTES];
