@@ -57,10 +57,14 @@ HashReturn MergePartials(PartialResult* into, const PartialResult* other) {
 
 HashReturn ResumeFromPartial(HashState* state, const PartialResult* merged) {
     if (Init(state, static_cast<int>(merged->digestBits)) != SUCCESS) return BAD_HASHLEN;
+    // The merged ranges are the blocks 0 to n - 1: 8 * blockBytes * n bits,
+    // which must fit the 128-bit bit count.
+    const Count128 blocks = toCount(merged->blockCount);
+    const Count128 bitsPerBlock = 8 * state->blockBytes;
+    if (blocks > ~Count128{0} / bitsPerBlock) return FAIL;
     state->blockCount[0] = merged->blockCount[0];
     state->blockCount[1] = merged->blockCount[1];
-    // The merged ranges are the blocks 0 to n - 1: 8 * blockBytes * n bits.
-    fromCount(state->bitCount, toCount(merged->blockCount) * (8 * state->blockBytes));
+    fromCount(state->bitCount, blocks * bitsPerBlock);
     for (std::size_t j = 0; j < blockWords(state); ++j) state->checksum[j] = merged->checksum[j];
     if (!isInfinity(&merged->sum, state->curve->wordCount)) poolAppend(&state->runningSum, merged->sum, state->curve);
     return SUCCESS;

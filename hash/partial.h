@@ -68,7 +68,7 @@ HashReturn MergePartials(PartialResult* into, const PartialResult* other);
 // Make `state` a whole state that has absorbed the merged ranges (blocks 0
 // to n - 1) and counted their 8 * blockBytes * n bits; continue it with
 // Update and Final. BAD_HASHLEN for an unsupported digest length in the
-// result.
+// result, FAIL when its 8 * blockBytes * n bits would not fit 128 bits.
 HashReturn ResumeFromPartial(HashState* state, const PartialResult* merged);
 
 }  // namespace curvehash

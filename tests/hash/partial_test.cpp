@@ -153,6 +153,13 @@ TEST(PartialStates, Refusals) {
     ASSERT_EQ(InitPartial(&state, 384, 0), SUCCESS);
     ASSERT_EQ(FinalPartial(&state, &other), SUCCESS);
     EXPECT_EQ(MergePartials(&result, &other), FAIL);
+
+    // A block count whose bits overflow the 128-bit bit count cannot be resumed.
+    PartialResult huge = other;
+    huge.blockCount[0] = ~std::uint64_t{0};
+    huge.blockCount[1] = ~std::uint64_t{0};
+    HashState whole;
+    EXPECT_EQ(ResumeFromPartial(&whole, &huge), FAIL);
 }
 
 }  // namespace
