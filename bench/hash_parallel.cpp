@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hash/parallel.h"
+#include "tests/hash/random_bytes.h"
 
 namespace {
 
@@ -17,10 +18,8 @@ constexpr std::size_t parallelMessageBytes = std::size_t{32} << 20;
 
 const std::vector<unsigned char>& bigMessage() {
     static const std::vector<unsigned char> bytes = [] {
-        std::vector<unsigned char> m(parallelMessageBytes);
         std::mt19937_64 rng(7);
-        for (unsigned char& b : m) b = static_cast<unsigned char>(rng());
-        return m;
+        return curvehash::hashtest::randomBytes(rng, parallelMessageBytes);
     }();
     return bytes;
 }

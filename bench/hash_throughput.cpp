@@ -15,6 +15,7 @@
 #include "field/field_path.h"
 #include "hash/curvehash.h"
 #include "reference/openssl_curvehash.h"
+#include "tests/hash/random_bytes.h"
 
 namespace {
 
@@ -24,10 +25,8 @@ constexpr int digestLengths[] = {224, 384, 512};
 
 const std::vector<unsigned char>& message() {
     static const std::vector<unsigned char> bytes = [] {
-        std::vector<unsigned char> m(hashMessageBytes);
         std::mt19937_64 rng(1);
-        for (unsigned char& b : m) b = static_cast<unsigned char>(rng());
-        return m;
+        return curvehash::hashtest::randomBytes(rng, hashMessageBytes);
     }();
     return bytes;
 }

@@ -73,6 +73,25 @@ void doubleInWords(ProjectivePoint* out, const ProjectivePoint* P, const CurvePa
     copyProjective(out, X3, Y3, Z3, k);
 }
 
+// The terms that the mixed and the full addition share, from A, B and C:
+// Z3 = C^2, X3 = A^2 + C (A + B^2 + a C), and A becomes A C + Z3. B is
+// overwritten, t is scratch.
+template <std::size_t k>
+void additionTerms(FieldElement* X3, FieldElement* Z3, FieldElement* A, FieldElement* B, const FieldElement& C,
+                   FieldElement* t, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    fieldSquare(Z3->data(), f, C.data());
+    fieldSquare(B->data(), f, B->data());
+    addElements(B->data(), B->data(), A->data(), k);
+    mulByA(t->data(), C.data(), curve->a, k);
+    addElements(B->data(), B->data(), t->data(), k);  // B = A + B^2 + a C
+    fieldMul(B->data(), f, B->data(), C.data());
+    fieldSquare(X3->data(), f, A->data());
+    addElements(X3->data(), X3->data(), B->data(), k);
+    fieldMul(A->data(), f, A->data(), C.data());
+    addElements(A->data(), A->data(), Z3->data(), k);  // A = A C + Z3
+}
+
 // A = Y1 + y2 Z1^2, B = X1 + x2 Z1, C = Z1 B, Z3 = C^2,
 // X3 = A^2 + C (A + B^2 + a C), Y3 = (A C + Z3)(X3 + x2 Z3) + (x2 + y2) Z3^2.
 template <std::size_t k>
@@ -96,16 +115,7 @@ void addAffineInWords(ProjectivePoint* out, const ProjectivePoint* P, const Word
         return;
     }
     fieldMul(C.data(), f, P->Z.data(), B.data());
-    fieldSquare(Z3.data(), f, C.data());
-    fieldSquare(B.data(), f, B.data());
-    addElements(B.data(), B.data(), A.data(), k);
-    mulByA(t.data(), C.data(), curve->a, k);
-    addElements(B.data(), B.data(), t.data(), k);  // B = A + B^2 + a C
-    fieldMul(B.data(), f, B.data(), C.data());
-    fieldSquare(X3.data(), f, A.data());
-    addElements(X3.data(), X3.data(), B.data(), k);
-    fieldMul(A.data(), f, A.data(), C.data());
-    addElements(A.data(), A.data(), Z3.data(), k);  // A = A C + Z3
+    additionTerms<k>(&X3, &Z3, &A, &B, C, &t, curve);
     fieldMul(t.data(), f, x2, Z3.data());
     addElements(t.data(), t.data(), X3.data(), k);
     fieldMul(Y3.data(), f, A.data(), t.data());
@@ -145,16 +155,7 @@ void addInWords(ProjectivePoint* out, const ProjectivePoint* P, const Projective
     }
     fieldMul(G.data(), f, Q->Z.data(), B.data());
     fieldMul(C.data(), f, P->Z.data(), G.data());
-    fieldSquare(Z3.data(), f, C.data());
-    fieldSquare(t.data(), f, B.data());
-    addElements(t.data(), t.data(), A.data(), k);
-    mulByA(u.data(), C.data(), curve->a, k);
-    addElements(t.data(), t.data(), u.data(), k);  // t = A + B^2 + a C
-    fieldMul(t.data(), f, t.data(), C.data());
-    fieldSquare(X3.data(), f, A.data());
-    addElements(X3.data(), X3.data(), t.data(), k);
-    fieldMul(A.data(), f, A.data(), C.data());
-    addElements(A.data(), A.data(), Z3.data(), k);  // A = A C + Z3
+    additionTerms<k>(&X3, &Z3, &A, &B, C, &t, curve);
     fieldSquare(G.data(), f, G.data());           // G = G^2
     fieldMul(u.data(), f, P->X.data(), P->Z.data());  // u = X1 Z1
     fieldMul(t.data(), f, u.data(), G.data());

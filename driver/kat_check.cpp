@@ -178,17 +178,27 @@ private:
         return false;
     }
 
+    // The number of the entry that opens a vector (`Len`, `Repeat`); when it
+    // is none (or negative, unless allowed), the file is reported malformed
+    // with what it needs, and the result is false.
+    bool readOpeningNumber(const char* needed, bool negativeAllowed, int* value) {
+        const Entry entry = reader_.entry();
+        if (parseDecimal(entry.value, value) && (negativeAllowed || *value >= 0)) {
+            return true;
+        }
+        malformed(entry.line, "'%s =' needs %s, not '%.*s'", entryKeyName(entry.key), needed,
+                  static_cast<int>(entry.value.size()), entry.value.data());
+        return false;
+    }
+
     void checkMessages() {
         std::vector<unsigned char> message;
         unsigned char found[maxDigestBytes];
         unsigned char computed[maxDigestBytes];
         do {
             countVector();
-            const Entry len = reader_.entry();
             int bits = 0;
-            if (!parseDecimal(len.value, &bits) || bits < 0) {
-                malformed(len.line, "'Len =' needs a bit length, not '%.*s'", static_cast<int>(len.value.size()),
-                          len.value.data());
+            if (!readOpeningNumber("a bit length", false, &bits)) {
                 return;
             }
             const std::string vector = vectorName(EntryKey::len, bits);
@@ -237,11 +247,8 @@ private:
         unsigned char computed[maxDigestBytes];
         do {
             countVector();
-            const Entry repeatEntry = reader_.entry();
             int repeat = 0;
-            if (!parseDecimal(repeatEntry.value, &repeat)) {
-                malformed(repeatEntry.line, "'Repeat =' needs a number, not '%.*s'",
-                          static_cast<int>(repeatEntry.value.size()), repeatEntry.value.data());
+            if (!readOpeningNumber("a number", true, &repeat)) {
                 return;
             }
             const std::string vector = vectorName(EntryKey::repeat, repeat);

@@ -8,6 +8,7 @@
 
 #include "curve/curve.h"
 #include "curve/curve_constants.h"
+#include "tools/curves_without_tables.h"
 #include "tools/generated_source.h"
 
 namespace {
@@ -52,11 +53,11 @@ void writeTable(std::FILE* out, const TableRecipe& recipe) {
 int main(int argc, char** argv) {
     const TableRecipe recipes[] = {
         {"baseTable283", "baseTableEntries283", baseTableEntries283,
-         {FieldId::b283, wordCount283, 1, b283.data(), order283.data(), poly283.data(), nullptr, nullptr, 0}, &generator283},
+         tools::curveWithoutTables(FieldId::b283), &generator283},
         {"baseTable409", "baseTableEntries409", baseTableEntries409,
-         {FieldId::b409, wordCount409, 1, b409.data(), order409.data(), poly409.data(), nullptr, nullptr, 0}, &generator409},
+         tools::curveWithoutTables(FieldId::b409), &generator409},
         {"baseTable571", "baseTableEntries571", baseTableEntries571,
-         {FieldId::b571, wordCount571, 1, b571.data(), order571.data(), poly571.data(), nullptr, nullptr, 0}, &generator571},
+         tools::curveWithoutTables(FieldId::b571), &generator571},
     };
     return tools::writeGeneratedSource(argc, argv, "tools/gen_base_table.cpp", [&](std::FILE* out) {
         std::fprintf(out,

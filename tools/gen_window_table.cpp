@@ -17,6 +17,7 @@
 #include "curve/point_words.h"
 #include "field/field.h"
 #include "curve/window_tables.h"
+#include "tools/curves_without_tables.h"
 #include "tools/generated_source.h"
 
 namespace {
@@ -92,11 +93,11 @@ bool writeTable(std::FILE* out, const TableRecipe& recipe) {
 int main(int argc, char** argv) {
     const TableRecipe recipes[] = {
         {"windowTable283", "windowCount283", "wordCount283", windowCount283,
-         {FieldId::b283, wordCount283, 1, b283.data(), order283.data(), poly283.data(), nullptr, nullptr, 0}, &generator283},
+         tools::curveWithoutTables(FieldId::b283), &generator283},
         {"windowTable409", "windowCount409", "wordCount409", windowCount409,
-         {FieldId::b409, wordCount409, 1, b409.data(), order409.data(), poly409.data(), nullptr, nullptr, 0}, &generator409},
+         tools::curveWithoutTables(FieldId::b409), &generator409},
         {"windowTable571", "windowCount571", "wordCount571", windowCount571,
-         {FieldId::b571, wordCount571, 1, b571.data(), order571.data(), poly571.data(), nullptr, nullptr, 0}, &generator571},
+         tools::curveWithoutTables(FieldId::b571), &generator571},
     };
     return tools::writeGeneratedSource(argc, argv, "tools/gen_window_table.cpp", [&](std::FILE* out) {
         std::fprintf(out,

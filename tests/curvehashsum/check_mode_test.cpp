@@ -4,13 +4,41 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 #include "sum_fixture.h"
 
 namespace curvehashsum::test {
 namespace {
 
-using CheckModeTest = SumTest;
+// One list and the options it is checked under, and what the run must give.
+struct ListOutcome {
+    const char* what;
+    std::string list;
+    std::vector<std::string> options;
+    int exitStatus;
+    std::string out;
+    std::string err;
+};
+
+class CheckModeTest : public SumTest {
+protected:
+    // Each case's list, written as "list", checked with its options and
+    // `moreOptions`.
+    void expectOutcomes(std::span<const ListOutcome> cases, const std::vector<std::string>& moreOptions) const {
+        for (const ListOutcome& c : cases) {
+            SCOPED_TRACE(c.what);
+            writeFile("list", c.list);
+            std::vector<std::string> arguments = c.options;
+            arguments.insert(arguments.end(), moreOptions.begin(), moreOptions.end());
+            arguments.insert(arguments.end(), {"-c", "list"});
+            const RunResult result = run(arguments);
+            EXPECT_EQ(result.exitStatus, c.exitStatus);
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(result.err, c.err);
+        }
+    }
+};
 
 const std::string missingReason = std::strerror(ENOENT);
 
@@ -94,27 +122,20 @@ TEST_F(CheckModeTest, OutcomesAndExitStatusUnderEachOption) {
     const std::string badWarning = "curvehashsum: WARNING: 1 line is improperly formatted\n";
     const std::string unreadWarning = "curvehashsum: WARNING: 1 listed file could not be read\n";
     const std::string mismatchWarning = "curvehashsum: WARNING: 1 computed checksum did NOT match\n";
-    const std::string allIssues = goodLine + tamperedLine + badLine + missingLine;
+    const std::string everyKind = goodLine + tamperedLine + badLine + missingLine;
 
-    const struct {
-        const char* what;
-        std::string list;
-        std::vector<std::string> options;
-        int exitStatus;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const ListOutcome cases[] = {
         {"all good", goodLine + goodLine, {}, 0, "good: OK\ngood: OK\n", ""},
         {"all good, quiet", goodLine, {"--quiet"}, 0, "", ""},
         {"all good, status", goodLine, {"--status"}, 0, "", ""},
-        {"every kind of issue", allIssues, {}, 1,
+        {"every kind of entry", everyKind, {}, 1,
          "good: OK\ntampered: FAILED\nmissing: FAILED open or read\n",
          missingError + badWarning + unreadWarning + mismatchWarning},
-        {"every kind, quiet", allIssues, {"--quiet"}, 1,
+        {"every kind, quiet", everyKind, {"--quiet"}, 1,
          "tampered: FAILED\nmissing: FAILED open or read\n",
          missingError + badWarning + unreadWarning + mismatchWarning},
-        {"every kind, status", allIssues, {"--status"}, 1, "", missingError},
-        {"every kind, warn", allIssues, {"-w"}, 1,
+        {"every kind, status", everyKind, {"--status"}, 1, "", missingError},
+        {"every kind, warn", everyKind, {"-w"}, 1,
          "good: OK\ntampered: FAILED\nmissing: FAILED open or read\n",
          "curvehashsum: list: 3: improperly formatted checksum line\n" + missingError + badWarning +
              unreadWarning + mismatchWarning},
@@ -130,16 +151,7 @@ TEST_F(CheckModeTest, OutcomesAndExitStatusUnderEachOption) {
         {"two bad lines", goodLine + badLine + badLine, {}, 0, "good: OK\n",
          "curvehashsum: WARNING: 2 lines are improperly formatted\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile("list", c.list);
-        std::vector<std::string> arguments = c.options;
-        arguments.insert(arguments.end(), {"-c", "list"});
-        const RunResult result = run(arguments);
-        EXPECT_EQ(result.exitStatus, c.exitStatus);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-    }
+    expectOutcomes(cases, {});
 }
 
 TEST_F(CheckModeTest, FlagsImproperlyFormattedLinesOnly) {
@@ -239,14 +251,7 @@ TEST_F(CheckModeTest, IgnoreMissingSkipsAbsentFilesButNotOtherFailures) {
     const std::string noneVerified = "curvehashsum: list: no file was verified\n";
     const std::string mismatchWarning = "curvehashsum: WARNING: 1 computed checksum did NOT match\n";
 
-    const struct {
-        const char* what;
-        std::string list;
-        std::vector<std::string> options;
-        int exitStatus;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const ListOutcome cases[] = {
         {"missing and good", missingLine + goodLine + missingLine, {}, 0, "good: OK\n", ""},
         {"only missing", missingLine, {}, 1, "", noneVerified},
         {"only missing, status", missingLine, {"--status"}, 1, "", ""},
@@ -257,16 +262,7 @@ TEST_F(CheckModeTest, IgnoreMissingSkipsAbsentFilesButNotOtherFailures) {
          "curvehashsum: folder: " + std::string(std::strerror(EISDIR)) +
              "\ncurvehashsum: WARNING: 1 listed file could not be read\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile("list", c.list);
-        std::vector<std::string> arguments = c.options;
-        arguments.insert(arguments.end(), {"--ignore-missing", "-c", "list"});
-        const RunResult result = run(arguments);
-        EXPECT_EQ(result.exitStatus, c.exitStatus);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-    }
+    expectOutcomes(cases, {"--ignore-missing"});
 }
 
 }  // namespace

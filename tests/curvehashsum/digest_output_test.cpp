@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "sum_fixture.h"
 
@@ -22,13 +21,6 @@ constexpr std::string_view abcDigest384 =
 constexpr std::string_view emptyDigest512 =
     "757AB7847F7A720FA639B6E8CBA29EB135C2A9586DC8BC8B99CD5444AA69113D5112147ED12C1E7BB8C9FDEDFC0BA560"
     "312C6E15E40B901A53881F3CDCFE4156";
-
-std::string pseudoRandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = char(generator());
-    return bytes;
-}
 
 TEST_F(DigestOutputTest, PublishedDigestsWithEveryWayOfGivingTheLength) {
     const struct {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <fcntl.h>
@@ -49,6 +50,13 @@ std::string lowercase(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = char(std::tolower(static_cast<unsigned char>(c)));
     return result;
+}
+
+std::string pseudoRandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = char(generator());
+    return bytes;
 }
 
 void SumTest::SetUp() {

@@ -2,6 +2,7 @@
 // what it writes, so the tests see exactly what a user sees.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ std::string libraryHex(int digestBits, std::string_view message);
 
 // Lowercase form of a published (uppercase) digest.
 std::string lowercase(std::string_view text);
+
+// `size` bytes of a fixed pseudo-random sequence chosen by `seed`.
+std::string pseudoRandomBytes(std::size_t size, unsigned seed);
 
 class SumTest : public ::testing::Test {
 protected:

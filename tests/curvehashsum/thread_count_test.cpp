@@ -1,21 +1,12 @@
 // The digest never depends on how many threads hash: files mapped whole and
 // standard input read in chunks, at block lengths of 16 and 24 bytes, with
 // sizes that leave a partial block at the end.
-#include <random>
-
 #include "sum_fixture.h"
 
 namespace curvehashsum::test {
 namespace {
 
 using ThreadCountTest = SumTest;
-
-std::string pseudoRandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = char(generator());
-    return bytes;
-}
 
 TEST_F(ThreadCountTest, MappedFilesGiveTheLibraryDigestForEveryThreadCount) {
     const struct {

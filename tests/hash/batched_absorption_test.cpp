@@ -23,18 +23,6 @@ Bytes blockByBlock(int digestBits, const Bytes& message, std::uint64_t dataBits)
     return digest;
 }
 
-// Whole-byte pieces of random sizes up to maxPiece, any partial byte last.
-std::vector<std::uint64_t> randomPieces(std::mt19937_64& rng, std::uint64_t dataBits, std::size_t maxPiece) {
-    std::vector<std::uint64_t> pieces;
-    for (std::uint64_t left = dataBits / 8; left > 0;) {
-        const std::uint64_t bytes = std::min<std::uint64_t>(left, rng() % (maxPiece + 1));
-        pieces.push_back(8 * bytes);
-        left -= bytes;
-    }
-    if (dataBits % 8 != 0) pieces.push_back(dataBits % 8);
-    return pieces;
-}
-
 TEST(BatchedAbsorption, MatchesBlockByBlockOnEveryPath) {
     std::mt19937_64 rng(0xBA7C4);
     for (const FieldPath path : availableFieldPaths()) {

@@ -9,20 +9,6 @@
 namespace curvehash::hashtest {
 namespace {
 
-// Random cuts of a message of `dataBits` bits into byte pieces, zero-length
-// ones included; the last piece carries any partial byte.
-std::vector<std::uint64_t> randomCuts(std::mt19937_64& rng, std::uint64_t dataBits, std::size_t maxPiece) {
-    std::vector<std::uint64_t> pieces;
-    std::uint64_t wholeBytes = dataBits / 8;
-    while (wholeBytes > 0) {
-        const std::uint64_t bytes = std::min<std::uint64_t>(wholeBytes, rng() % (maxPiece + 1));
-        pieces.push_back(8 * bytes);
-        wholeBytes -= bytes;
-    }
-    if (dataBits % 8 != 0) pieces.push_back(dataBits % 8);
-    return pieces;
-}
-
 TEST(Incremental, AnyCutGivesTheOneShotDigest) {
     std::mt19937_64 rng(20240611);
     // Lengths around one and several blocks of every parameter set, with and
@@ -41,7 +27,7 @@ TEST(Incremental, AnyCutGivesTheOneShotDigest) {
             EXPECT_EQ(inPieces(digestBits, message, bytewise), expected);
             for (int trial = 0; trial < 4; ++trial) {
                 const std::size_t maxPiece = 2 * blockBytesOf(digestBits) + 3;
-                EXPECT_EQ(inPieces(digestBits, message, randomCuts(rng, dataBits, maxPiece)), expected);
+                EXPECT_EQ(inPieces(digestBits, message, randomPieces(rng, dataBits, maxPiece)), expected);
             }
         }
     }
