@@ -9,35 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "curvehash.h"
-#include "reference/openssl_curvehash.h"
-#include "reference/worked_examples.h"
+#include "c_interface/c_interface_support.h"
 
 namespace {
 
-using curvehash::examples::toHex;
+using namespace capitest;
 
-constexpr unsigned digestLengths[] = {224, 256, 384, 512};
-
-// States are 64 KiB: keep them on the heap.
-std::unique_ptr<curvehash_state> newState() { return std::make_unique<curvehash_state>(); }
-
-std::vector<unsigned char> patternBytes(std::size_t count, unsigned seed) {
-    std::vector<unsigned char> bytes(count);
+Bytes patternBytes(std::size_t count, unsigned seed) {
+    Bytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>((seed * 131 + i * (2 * seed + 7)) >> 1);
     return bytes;
 }
 
-std::string referenceDigest(unsigned digestBits, const std::vector<unsigned char>& message, std::uint64_t bits) {
-    curvehash::reference::ReferenceHash reference;
-    unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
-    EXPECT_EQ(reference.init(static_cast<int>(digestBits)), 0);
-    EXPECT_EQ(reference.update(message.data(), bits), 0);
-    EXPECT_EQ(reference.final(digest), 0);
-    return toHex(digest, digestBits / 8);
-}
-
-std::string oneShot(unsigned digestBits, const std::vector<unsigned char>& message) {
+std::string oneShot(unsigned digestBits, const Bytes& message) {
     unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
     EXPECT_EQ(curvehash_hash(digestBits, message.data(), message.size(), digest), CURVEHASH_OK);
     return toHex(digest, digestBits / 8);
@@ -45,7 +29,7 @@ std::string oneShot(unsigned digestBits, const std::vector<unsigned char>& messa
 
 // Feed `bits` bits of `message` in pieces of the given byte counts (cycled),
 // the partial byte, if any, with the last piece.
-std::string inPieces(unsigned digestBits, const std::vector<unsigned char>& message, std::uint64_t bits,
+std::string inPieces(unsigned digestBits, const Bytes& message, std::uint64_t bits,
                      const std::vector<std::size_t>& pieceBytes) {
     auto state = newState();
     EXPECT_EQ(curvehash_init(state.get(), digestBits), CURVEHASH_OK);
@@ -72,7 +56,7 @@ TEST(CInterface, GivesThePublishedDigests) {
         EXPECT_EQ(inPieces(bits, example.message, example.dataBits, {1}), example.digest);
     }
     // Two pieces of the bytes 00 ... 3F.
-    std::vector<unsigned char> twice(128);
+    Bytes twice(128);
     for (std::size_t i = 0; i < twice.size(); ++i) twice[i] = static_cast<unsigned char>(i % 64);
     for (const auto& example : curvehash::examples::twoUpdateExamples()) {
         EXPECT_EQ(inPieces(static_cast<unsigned>(example.digestBits), twice, 1024, {64}), example.digest);
@@ -183,7 +167,7 @@ TEST(CInterface, CopiedStateGoesOnIndependently) {
 
         ASSERT_EQ(curvehash_final(copy.get(), digest), CURVEHASH_OK);
         EXPECT_EQ(toHex(digest, digestBits / 8),
-                  oneShot(digestBits, std::vector<unsigned char>(message.begin(), message.begin() + 37)));
+                  oneShot(digestBits, Bytes(message.begin(), message.begin() + 37)));
     }
 }
 

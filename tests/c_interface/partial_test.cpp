@@ -10,34 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "curvehash.h"
-#include "reference/openssl_curvehash.h"
-#include "reference/worked_examples.h"
+#include "c_interface/c_interface_support.h"
 
 namespace {
 
-using curvehash::examples::toHex;
-using Bytes = std::vector<unsigned char>;
-
-constexpr unsigned digestLengths[] = {224, 256, 384, 512};
+using namespace capitest;
 
 std::size_t blockBytesOf(unsigned digestBits) { return digestBits == 384 ? 24 : digestBits == 512 ? 32 : 16; }
-
-std::unique_ptr<curvehash_state> newState() { return std::make_unique<curvehash_state>(); }
 
 Bytes patternBytes(std::size_t count, unsigned seed) {
     Bytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>((i * (2 * seed + 5) + (i >> 7) + seed) & 0xFF);
     return bytes;
-}
-
-std::string referenceDigest(unsigned digestBits, const Bytes& message, std::uint64_t bits) {
-    curvehash::reference::ReferenceHash reference;
-    unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
-    EXPECT_EQ(reference.init(static_cast<int>(digestBits)), 0);
-    EXPECT_EQ(reference.update(message.data(), bits), 0);
-    EXPECT_EQ(reference.final(digest), 0);
-    return toHex(digest, digestBits / 8);
 }
 
 std::string wholeDigest(unsigned digestBits, const Bytes& message) {
