@@ -66,6 +66,16 @@ protected:
         EXPECT_TRUE(canaryIntact(out.data(), k(), out.size())) << what << ": a Word at or above the word count was written";
     }
 
+    // A one-operand routine against its OpenSSL counterpart on the edge
+    // operands and `randomCount` random ones.
+    template <class Routine, class Reference>
+    void expectUnaryMatches(Routine routine, Reference reference, int randomCount) const {
+        std::vector<FieldElement> values = edgeOperands(field());
+        for (const FieldElement& value : randomOperands(randomCount)) values.push_back(value);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            expectResult(routine(values[i]), reference(values[i]), "operand " + std::to_string(i));
+    }
+
     FieldElement mul(const FieldElement& a, const FieldElement& b) const {
         FieldElement out = freshOut(k());
         path().mul(out.data(), id(), a.data(), b.data());
@@ -177,21 +187,17 @@ TEST_P(PathRoutines, EveryWordOfAnOperandAlone) {
 }
 
 TEST_P(PathRoutines, SquareMatchesOpenSsl) {
-    std::vector<FieldElement> values = edgeOperands(field());
-    for (const FieldElement& value : randomOperands(300)) values.push_back(value);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        expectResult(square(values[i]), referenceSquare(field(), values[i].data(), ctx.get()),
-                     "operand " + std::to_string(i));
+    expectUnaryMatches(
+        [this](const FieldElement& v) { return square(v); },
+        [this](const FieldElement& v) { return referenceSquare(field(), v.data(), ctx.get()); }, 300);
 }
 
 // Every table of the multi-squaring chain and every multiplication of it
 // takes part in each inversion; 0 maps to 0.
 TEST_P(PathRoutines, InvertMatchesOpenSsl) {
-    std::vector<FieldElement> values = edgeOperands(field());
-    for (const FieldElement& value : randomOperands(60)) values.push_back(value);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        expectResult(invert(values[i]), referenceInvert(field(), values[i].data(), ctx.get()),
-                     "operand " + std::to_string(i));
+    expectUnaryMatches(
+        [this](const FieldElement& v) { return invert(v); },
+        [this](const FieldElement& v) { return referenceInvert(field(), v.data(), ctx.get()); }, 60);
 }
 
 // Every row of the half-trace table is reached by a single-bit input; the
