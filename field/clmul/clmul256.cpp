@@ -136,36 +136,20 @@ struct Path256 {
 }  // namespace clmul
 
 namespace {
-
-using clmul::Operation;
-using clmul::Path256;
-
-CURVEHASH_CLMUL_TARGET void mul256(Word* out, FieldId field, const Word* a, const Word* b) {
-    clmul::dispatchWords<Operation::multiply, Path256>(out, field, a, b);
-}
-CURVEHASH_CLMUL_TARGET void square256(Word* out, FieldId field, const Word* a) {
-    clmul::dispatchWords<Operation::square, Path256>(out, field, a, nullptr);
-}
-CURVEHASH_CLMUL_TARGET void invert256(Word* out, FieldId field, const Word* a) {
-    clmul::dispatchWords<Operation::invert, Path256>(out, field, a, nullptr);
-}
-CURVEHASH_CLMUL_TARGET void halfTrace256(Word* out, FieldId field, Word* a) {
-    clmul::dispatchWords<Operation::halfTrace, Path256>(out, field, a, nullptr);
-}
-
+using Routines = clmul::TargetRoutines<clmul::Path256>;
 }  // namespace
 
 void fieldMulClmul256(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand) {
-    mul256(out, field, multiplier, multiplicand);
+    Routines::mul(out, field, multiplier, multiplicand);
 }
 void fieldSquareClmul256(Word* out, FieldId field, const Word* value) {
-    square256(out, field, value);
+    Routines::square(out, field, value);
 }
 void fieldInvertClmul256(Word* out, FieldId field, const Word* value) {
-    invert256(out, field, value);
+    Routines::invert(out, field, value);
 }
 void halfTraceClmul256(Word* out, FieldId field, Word* value) {
-    halfTrace256(out, field, value);
+    Routines::halfTrace(out, field, value);
 }
 
 }  // namespace curvehash

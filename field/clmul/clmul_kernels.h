@@ -488,5 +488,25 @@ CURVEHASH_CLMUL_INLINE void dispatchWords(Word* out, FieldId field, const Word* 
     }
 }
 
+// A path's four routines as functions of their own, compiled for the unit's
+// instruction set. The unit's plain entry points call across into them: that
+// call is the instruction-set boundary, and nothing with the extended
+// instructions is inlined into code that runs on any processor.
+template <class Path>
+struct TargetRoutines {
+    CURVEHASH_CLMUL_TARGET static void mul(Word* out, FieldId field, const Word* a, const Word* b) {
+        dispatchWords<Operation::multiply, Path>(out, field, a, b);
+    }
+    CURVEHASH_CLMUL_TARGET static void square(Word* out, FieldId field, const Word* a) {
+        dispatchWords<Operation::square, Path>(out, field, a, nullptr);
+    }
+    CURVEHASH_CLMUL_TARGET static void invert(Word* out, FieldId field, const Word* a) {
+        dispatchWords<Operation::invert, Path>(out, field, a, nullptr);
+    }
+    CURVEHASH_CLMUL_TARGET static void halfTrace(Word* out, FieldId field, Word* a) {
+        dispatchWords<Operation::halfTrace, Path>(out, field, a, nullptr);
+    }
+};
+
 }  // namespace
 }  // namespace curvehash::clmul
