@@ -28,14 +28,14 @@ constexpr FieldRoutines portableRoutines{fieldMulPortable, fieldSquarePortable, 
 
 // Indexed by FieldPath. A path that this build does not carry has no
 // routines.
-constexpr FieldRoutines routinesByPath[fieldPathCount] = {
-    portableRoutines,
+constexpr const FieldRoutines* routinesByPath[fieldPathCount] = {
+    &portableRoutines,
 #if CURVEHASH_HAVE_CLMUL
-    {fieldMulClmul128, fieldSquareClmul128, fieldInvertClmul128, halfTraceClmul128},
-    {fieldMulClmul256, fieldSquareClmul256, fieldInvertClmul256, halfTraceClmul256},
+    &clmul128Routines,
+    &clmul256Routines,
 #else
-    {},
-    {},
+    nullptr,
+    nullptr,
 #endif
 };
 
@@ -91,7 +91,7 @@ std::vector<FieldPath> availableFieldPaths() {
 
 const FieldRoutines* fieldRoutinesOf(FieldPath path) {
     if (!fieldPathAvailable(path)) return nullptr;
-    return &routinesByPath[static_cast<std::size_t>(path)];
+    return routinesByPath[static_cast<std::size_t>(path)];
 }
 
 FieldPath currentFieldPath() { return activePath; }

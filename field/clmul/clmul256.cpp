@@ -135,22 +135,7 @@ struct Path256 {
 }  // namespace
 }  // namespace clmul
 
-namespace {
-using Routines = clmul::TargetRoutines<clmul::Path256>;
-}  // namespace
-
-void fieldMulClmul256(Word* out, FieldId field, const Word* multiplier, const Word* multiplicand) {
-    Routines::mul(out, field, multiplier, multiplicand);
-}
-void fieldSquareClmul256(Word* out, FieldId field, const Word* value) {
-    Routines::square(out, field, value);
-}
-void fieldInvertClmul256(Word* out, FieldId field, const Word* value) {
-    Routines::invert(out, field, value);
-}
-void halfTraceClmul256(Word* out, FieldId field, Word* value) {
-    Routines::halfTrace(out, field, value);
-}
+constinit const FieldRoutines clmul256Routines = clmul::TargetRoutines<clmul::Path256>::table();
 
 }  // namespace curvehash
 

@@ -24,6 +24,7 @@
 #include "field/clmul/half_trace_chunk_tables.h"
 #include "field/clmul/multi_square_tables.h"
 #include "field/field_id.h"
+#include "field/field_routines.h"
 #include "field/word.h"
 
 #define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
@@ -489,8 +490,8 @@ CURVEHASH_CLMUL_INLINE void dispatchWords(Word* out, FieldId field, const Word* 
 }
 
 // A path's four routines as functions of their own, compiled for the unit's
-// instruction set. The unit's plain entry points call across into them: that
-// call is the instruction-set boundary, and nothing with the extended
+// instruction set, and the routine-table entry that points at them. The call
+// through the table is the instruction-set boundary: nothing with the extended
 // instructions is inlined into code that runs on any processor.
 template <class Path>
 struct TargetRoutines {
@@ -506,6 +507,7 @@ struct TargetRoutines {
     CURVEHASH_CLMUL_TARGET static void halfTrace(Word* out, FieldId field, Word* a) {
         dispatchWords<Operation::halfTrace, Path>(out, field, a, nullptr);
     }
+    static constexpr FieldRoutines table() { return {mul, square, invert, halfTrace}; }
 };
 
 }  // namespace
