@@ -172,7 +172,9 @@ TEST(CInterface, CopiedStateGoesOnIndependently) {
 }
 
 TEST(CInterface, MultiThreadCallsMatchTheOneThreadCalls) {
-    const auto message = patternBytes(5000, 11);
+    // Long enough to be split over the threads, and not a whole number of
+    // blocks.
+    const auto message = patternBytes(40037, 11);
     for (unsigned digestBits : {224u, 512u}) {
         const std::string expected = oneShot(digestBits, message);
         for (unsigned threads : {0u, 1u, 2u, 7u}) {
@@ -185,7 +187,7 @@ TEST(CInterface, MultiThreadCallsMatchTheOneThreadCalls) {
             auto state = newState();
             ASSERT_EQ(curvehash_init(state.get(), digestBits), CURVEHASH_OK);
             ASSERT_EQ(curvehash_update_parallel(state.get(), message.data(), 1001, threads), CURVEHASH_OK);
-            ASSERT_EQ(curvehash_update_parallel(state.get(), message.data() + 1001, 3999, threads),
+            ASSERT_EQ(curvehash_update_parallel(state.get(), message.data() + 1001, message.size() - 1001, threads),
                       CURVEHASH_OK);
             ASSERT_EQ(curvehash_final(state.get(), digest), CURVEHASH_OK);
             EXPECT_EQ(toHex(digest, digestBits / 8), expected);
