@@ -129,8 +129,11 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
     }
     const std::uint64_t blocks = (wholeBytes - head) / blockBytes;
     const Split split = splitFor(blocks, blockBytes, threads, minBytesPerThread);
-    // A partial state indexes its first block in 64 bits.
-    if (split.ranges <= 1 || state->trailingBits != 0 || state->blockCount[1] != 0) return Update(state, message, dataBits);
+    // A partial state indexes its blocks in 64 bits: every index of the
+    // split, the head block's included, must stay below 2^64. Beyond that,
+    // Update carries into the high word itself.
+    const bool indicesFit = state->blockCount[1] == 0 && blocks < ~std::uint64_t{0} - state->blockCount[0];
+    if (split.ranges <= 1 || state->trailingBits != 0 || !indicesFit) return Update(state, message, dataBits);
 
     // Count the bits first, as Update does.
     state->bitCount[0] += dataBits;

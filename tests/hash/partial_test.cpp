@@ -133,6 +133,34 @@ TEST(PartialStates, UpdateParallelEqualsUpdate) {
     }
 }
 
+// At 512 bits a block index has 128 bits. A state resumed just below 2^64
+// blocks must give the blocks of a split update the indices Update gives,
+// carried into the high word, not wrapped to 64 bits.
+TEST(PartialStates, UpdateParallelCarriesBlockIndicesPastTwoToThe64) {
+    std::mt19937_64 rng(59);
+    const Bytes message = randomBytes(rng, 32 * 40 + 9);
+    for (std::uint64_t blocksBefore : {~std::uint64_t{0} - 10, ~std::uint64_t{0} - 41, ~std::uint64_t{0}}) {
+        SCOPED_TRACE(std::to_string(blocksBefore) + " blocks before");
+        HashState state;
+        PartialResult before;
+        ASSERT_EQ(InitPartial(&state, 512, 0), SUCCESS);
+        ASSERT_EQ(FinalPartial(&state, &before), SUCCESS);
+        before.blockCount[0] = blocksBefore;
+        Bytes want(64);
+        Bytes got(64);
+        ASSERT_EQ(ResumeFromPartial(&state, &before), SUCCESS);
+        ASSERT_EQ(Update(&state, message.data(), 8 * message.size()), SUCCESS);
+        ASSERT_EQ(Final(&state, want.data()), SUCCESS);
+        for (unsigned threads : {2u, 7u}) {
+            ASSERT_EQ(ResumeFromPartial(&state, &before), SUCCESS);
+            ASSERT_EQ(Update(&state, message.data(), 8 * 3), SUCCESS);
+            ASSERT_EQ(updateParallelSplit(&state, message.data() + 3, 8 * (message.size() - 3), threads, 32), SUCCESS);
+            ASSERT_EQ(Final(&state, got.data()), SUCCESS);
+            EXPECT_EQ(got, want) << threads << " threads";
+        }
+    }
+}
+
 TEST(PartialStates, Refusals) {
     const Bytes block(32, 0x6B);
     PartialResult result;
