@@ -101,19 +101,10 @@ HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
 
 HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
                              unsigned threads, std::uint64_t minBytesPerThread) {
-    HashState whole;
-    if (Init(&whole, digestBits) != SUCCESS) return BAD_HASHLEN;
-    const std::size_t blockBytes = whole.blockBytes;
-    const std::uint64_t blocks = dataBits / 8 / blockBytes;
-    const Split split = splitFor(blocks, blockBytes, threads, minBytesPerThread);
-    if (split.ranges <= 1) return Hash(digestBits, message, dataBits, digest);
-
-    PartialResult merged;
-    if (hashBlocks(digestBits, message, 0, blocks, blockBytes, split, &merged) != SUCCESS) return FAIL;
-    if (ResumeFromPartial(&whole, &merged) != SUCCESS) return FAIL;
-    const std::uint64_t blockBits = 8 * blocks * blockBytes;
-    if (Update(&whole, message + blocks * blockBytes, dataBits - blockBits) != SUCCESS) return FAIL;
-    return Final(&whole, digest);
+    HashState state;
+    if (Init(&state, digestBits) != SUCCESS) return BAD_HASHLEN;
+    if (updateParallelSplit(&state, message, dataBits, threads, minBytesPerThread) != SUCCESS) return FAIL;
+    return Final(&state, digest);
 }
 
 HashReturn updateParallelSplit(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
