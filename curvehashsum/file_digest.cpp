@@ -1,8 +1,10 @@
 #include "curvehashsum/file_digest.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -26,6 +28,10 @@ using curvehash::SUCCESS;
 
 constexpr std::size_t singleThreadChunkBytes = 64 * 1024;
 constexpr std::size_t chunkBytesPerThread = 1024 * 1024;
+// Chunks stop growing at this many threads' worth (64 MiB): that still
+// gives every thread of the largest count a share worth splitting, and
+// keeps a large thread count from reserving gigabytes for a short input.
+constexpr unsigned chunkThreadsAtMost = 64;
 
 // A read-only private mapping of a whole file, unmapped on destruction.
 class MappedFile {
@@ -121,35 +127,38 @@ int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
     // With several threads a second buffer takes the next chunk, read on a
     // thread of its own while the current one is hashed.
     const bool overlapped = threads_ > 1;
-    if (chunks_[0].empty()) {
-        const std::size_t chunkBytes = overlapped ? chunkBytesPerThread * threads_ : singleThreadChunkBytes;
-        chunks_[0].resize(chunkBytes);
-        if (overlapped) chunks_[1].resize(chunkBytes);
+    if (chunkBytes_ == 0) {
+        chunkBytes_ = overlapped ? chunkBytesPerThread * std::min(threads_, chunkThreadsAtMost) : singleThreadChunkBytes;
+        // Left uninitialised: read() fills what is used, and pages that a
+        // short input never reaches are never touched.
+        chunks_[0] = std::make_unique_for_overwrite<unsigned char[]>(chunkBytes_);
+        if (overlapped) chunks_[1] = std::make_unique_for_overwrite<unsigned char[]>(chunkBytes_);
     }
+    const auto chunk = [this](std::size_t which) { return std::span<unsigned char>(chunks_[which].get(), chunkBytes_); };
     std::size_t current = 0;
-    ReadOutcome got = readFull(fd, chunks_[current]);
+    ReadOutcome got = readFull(fd, chunk(current));
     for (;;) {
         if (got.error != 0) return got.error;
         if (got.bytes == 0) return 0;
         // A short chunk is the last one: readFull stops early only at the end.
-        const bool last = got.bytes < chunks_[current].size();
+        const bool last = got.bytes < chunkBytes_;
         const std::size_t following = overlapped ? 1 - current : current;
         ReadOutcome next;
         std::thread reader;
         if (!last && overlapped) {
             try {
-                reader = std::thread([&] { next = readFull(fd, chunks_[following]); });
+                reader = std::thread([&] { next = readFull(fd, chunk(following)); });
             } catch (const std::system_error&) {
                 // No thread to spare: the next chunk is read after this one is hashed.
             }
         }
         const auto result =
-            curvehash::UpdateParallel(&state, chunks_[current].data(), DataLength(got.bytes) * 8, threads_);
+            curvehash::UpdateParallel(&state, chunks_[current].get(), DataLength(got.bytes) * 8, threads_);
         const bool readAhead = reader.joinable();
         if (readAhead) reader.join();
         if (result != SUCCESS) return EFBIG;
         if (last) return 0;
-        if (!readAhead) next = readFull(fd, chunks_[following]);
+        if (!readAhead) next = readFull(fd, chunk(following));
         got = next;
         current = following;
     }

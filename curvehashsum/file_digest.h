@@ -3,14 +3,14 @@
 // A regular file of known size is mapped into memory and hashed on the
 // digester's threads in one pass. Standard input, pipes, devices, empty or
 // unmappable files are read in chunks instead; with more than one thread
-// the chunks are large (1 MiB per thread), each is hashed on all threads,
+// the chunks are large (1 MiB per thread, 64 MiB at most), each is hashed on all threads,
 // and the next one is read meanwhile. The digest is the same either way and for every thread count.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "curvehashsum/digest.h"
 #include "hash/curvehash.h"
@@ -39,9 +39,10 @@ private:
     int hashStreamed(int fd, curvehash::HashState& state);
 
     unsigned threads_;
-    // The read buffers of the streaming path, made on first use; the second
-    // only with several threads.
-    std::vector<unsigned char> chunks_[2];
+    // The read buffers of the streaming path, chunkBytes_ each, made on
+    // first use; the second only with several threads.
+    std::unique_ptr<unsigned char[]> chunks_[2];
+    std::size_t chunkBytes_ = 0;
 };
 
 }  // namespace curvehashsum
