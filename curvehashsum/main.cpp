@@ -8,8 +8,8 @@
 #include "curvehashsum/diagnostics.h"
 #include "curvehashsum/hash_files.h"
 #include "curvehashsum/options.h"
-#include "curvehashsum/processors.h"
 #include "curvehashsum/usage.h"
+#include "hash/parallel.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         break;
     }
     const curvehashsum::Options& options = parsed.options;
-    const unsigned threads = options.threads != 0 ? options.threads : curvehashsum::availableProcessors();
+    const unsigned threads = options.threads != 0 ? options.threads : curvehash::availableProcessors();
     const bool ok = options.check ? curvehashsum::checkFiles(options, threads)
                                   : curvehashsum::hashFiles(options, threads);
     return finishOutput(ok ? exitSuccess : exitFailure);

@@ -7,7 +7,7 @@
 #include "driver/command_line.h"
 #include "driver/kat_check.h"
 #include "driver/kat_generators.h"
-#include "driver/processors.h"
+#include "hash/parallel.h"
 #include "field/word.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     for (const std::string& warning : line.warnings) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), warning.c_str());
     }
-    const unsigned threads = line.jobs != 0 ? line.jobs : kat::availableProcessors();
+    const unsigned threads = line.jobs != 0 ? line.jobs : curvehash::availableProcessors();
     if (line.action == CommandLine::Action::check) {
         kat::CheckOptions options;
         options.quiet = line.quiet;

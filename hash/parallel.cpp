@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "curve/point_words.h"
 #include "hash/block.h"
 #include "hash/parallel_split.h"
@@ -151,6 +153,18 @@ HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength d
 
 HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads) {
     return updateParallelSplit(state, message, dataBits, threads, parallelMinBytesPerThread);
+}
+
+unsigned availableProcessors() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (::sched_getaffinity(0, sizeof mask, &mask) == 0) {
+        const int count = CPU_COUNT(&mask);
+        if (count > 0) return unsigned(count);
+    }
+    // No affinity to ask (or more processors than the mask holds).
+    const unsigned reported = std::thread::hardware_concurrency();
+    return reported > 0 ? reported : 1;
 }
 
 }  // namespace curvehash

@@ -24,4 +24,10 @@ HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength d
 // Update(state, message, dataBits) on up to `threads` threads.
 HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads);
 
+// The processors in the process's CPU affinity mask (sched_getaffinity),
+// or, where that cannot be told, what the standard library reports; at
+// least 1. A thread count for the calls above that uses every processor the
+// process may run on.
+unsigned availableProcessors();
+
 }  // namespace curvehash
