@@ -31,6 +31,8 @@
 #include <span>
 #include <string>
 
+#include "driver/width_tag.h"
+
 namespace kat {
 
 struct CheckOptions {
@@ -38,7 +40,7 @@ struct CheckOptions {
     unsigned threads = 1;  // for the repeated text
     std::FILE* report = stdout;
     std::FILE* errors = stderr;
-    const char* program = "kattool";  // in front of messages on `errors`
+    const char* program = programName;  // in front of messages on `errors`
 };
 
 // Checks one file; true when it was read and every vector in it is right.

@@ -7,37 +7,36 @@
 #include "driver/command_line.h"
 #include "driver/kat_check.h"
 #include "driver/kat_generators.h"
+#include "driver/width_tag.h"
 #include "hash/parallel.h"
-#include "field/word.h"
 
 int main(int argc, char** argv) {
     using kat::CommandLine;
-    const std::string program = "kattool" + std::to_string(curvehash::wordBits);
+    const char* const program = kat::programName;
     const CommandLine line = kat::parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::help:
-        std::fputs(kat::usageText(program.c_str()).c_str(), stdout);
+        std::fputs(kat::usageText(program).c_str(), stdout);
         return 0;
     case CommandLine::Action::version:
-        std::printf("%s (curvehash) %s\n", program.c_str(), CURVEHASH_VERSION);
+        std::printf("%s (curvehash) %s\n", program, CURVEHASH_VERSION);
         return 0;
     case CommandLine::Action::usageError:
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(), line.error.c_str(),
-                     program.c_str());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, line.error.c_str(),
+                     program);
         return 2;
     case CommandLine::Action::generate:
     case CommandLine::Action::check:
         break;
     }
     for (const std::string& warning : line.warnings) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), warning.c_str());
+        std::fprintf(stderr, "%s: %s\n", program, warning.c_str());
     }
     const unsigned threads = line.jobs != 0 ? line.jobs : curvehash::availableProcessors();
     if (line.action == CommandLine::Action::check) {
         kat::CheckOptions options;
         options.quiet = line.quiet;
         options.threads = threads;
-        options.program = program.c_str();
         return kat::checkKatFiles(line.files, options);
     }
     kat::KatOptions options;
