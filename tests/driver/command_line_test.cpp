@@ -1,6 +1,5 @@
 // The KAT programs' options: --jobs, --help, --version, and arguments they
 // ignore.
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,6 @@ namespace {
 
 const fs::path katTool = KATTOOL_PATH;
 const std::string program = "kattool" + std::to_string(curvehash::wordBits);
-
-std::set<std::string> filesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 const std::set<std::string> templateFiles = {"ShortMsgKAT.txt", "LongMsgKAT.txt", "ExtremelyLongMsgKAT.txt",
                                              "MonteCarlo.txt"};

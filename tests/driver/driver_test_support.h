@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -135,6 +136,15 @@ struct RunSettings {
     std::string signalWhenFileAppears;
     int signalAfterMilliseconds = 0;
 };
+
+// The names of the files in `folder`.
+inline std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
 
 inline bool folderHoldsFileStartingWith(const fs::path& folder, const std::string& prefix) {
     for (const auto& entry : fs::directory_iterator(folder)) {

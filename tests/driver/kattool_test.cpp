@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,6 @@ namespace kat::test {
 namespace {
 
 const fs::path katTool = KATTOOL_PATH;
-
-std::set<std::string> filesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // A second line on standard error, behind a console message.
 std::string reason(const std::string& file, const std::string& text) {
