@@ -33,8 +33,8 @@ TEST(SeekMarker, FindsFirstOccurrenceAndStopsBehindIt) {
         {"newline is a character", "Len\n= 1", "Len = ", 0, ""},
         {"marker at very end", "xxLen = ", "Len = ", 1, ""},
         // Of a longer marker only the first 49 characters are compared.
-        {"long marker prefix", std::string(49, 'q') + "rest", longMarker, 1, "rest"},
-        {"long marker needs 49", std::string(48, 'q') + "r", longMarker, 0, ""},
+        {"long marker prefix", std::string(49, 'q').append("rest"), longMarker, 1, "rest"},
+        {"long marker needs 49", std::string(48, 'q').append("r"), longMarker, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
