@@ -71,7 +71,9 @@ public:
 private:
     // Moves to the next entry: true when there is one, false at the end of
     // the file or after a fault that ends the check (already reported).
-    bool advance() {
+    // Between vectors a fault counts as a vector of its own, as a stray
+    // entry does; within one it is that vector's failure.
+    bool advance(bool betweenVectors = false) {
         switch (reader_.next()) {
         case EntryReader::Status::entry:
             return true;
@@ -79,7 +81,7 @@ private:
             ended_ = true;
             return false;
         case EntryReader::Status::lineTooLong:
-            if (vectors_ == 0) {
+            if (vectors_ == 0 || betweenVectors) {
                 countVector();
             }
             malformed(reader_.line(), "line longer than %zu characters", EntryReader::maxLineLength);
@@ -115,7 +117,7 @@ private:
     // After a complete vector: true at the start of the next one (an entry
     // with `key`), false at the end of the file or on a stray entry.
     bool nextVector(EntryKey key) {
-        if (!advance()) {
+        if (!advance(true)) {
             return false;
         }
         if (reader_.entry().key != key) {

@@ -274,6 +274,8 @@ TEST_F(Check, MalformedFilesAreNamedWithTheirLine) {
         // Lines are read whole, up to a bound, so memory stays bounded.
         {"overlong line", "Len = 0\nMsg = " + std::string(3u << 20, '0') + "\n",
          "f:2: malformed: line longer than 2097216 characters", "FAILED (1 of 1 vector)"},
+        {"overlong line between vectors", "Len = 0\nMsg = 00\nMD = " + empty224 + "\n" + std::string(3u << 20, 'x') + "\n",
+         "f:4: malformed: line longer than 2097216 characters", "FAILED (1 of 2 vectors)"},
         {"checkpoint out of order", "Seed = " + seed + "\nj = 1\nMD = " + empty224 + "\n",
          "f:2: malformed: 'j = 1' where j = 0 should come", "FAILED (1 of 1 vector)"},
     };
