@@ -40,7 +40,7 @@ void doubleIntoLambda(LambdaPoint* R, const Word* x2, const Word* lambda2, const
     const FieldId f = curve->field;
     ProjectivePoint Q;
     copyWords(Q.X.data(), x2, k);
-    addElements(Q.Y.data(), lambda2, x2, k);
+    wordsXor(Q.Y.data(), lambda2, x2, k);
     fieldMul(Q.Y.data(), f, Q.Y.data(), x2);  // y = x (lambda + x)
     clearWords(Q.Z.data(), k);
     Q.Z[0] = 1;
@@ -48,7 +48,7 @@ void doubleIntoLambda(LambdaPoint* R, const Word* x2, const Word* lambda2, const
     // (X, Y, Z) -> (X^2, X^2 + Y, X Z): x = X / Z, lambda = x + Y / (X Z).
     fieldMul(R->Z.data(), f, Q.X.data(), Q.Z.data());
     fieldSquare(R->X.data(), f, Q.X.data());
-    addElements(R->L.data(), R->X.data(), Q.Y.data(), k);
+    wordsXor(R->L.data(), R->X.data(), Q.Y.data(), k);
 }
 
 // R <- R + (x2, lambda2). With t = x2 Z, A = L + lambda2 Z and
@@ -67,8 +67,8 @@ void addLambdaAffine(LambdaPoint* R, const Word* x2, const Word* lambda2, const 
     FieldElement t, A, B, u, v;
     fieldMul(t.data(), f, x2, R->Z.data());
     fieldMul(A.data(), f, lambda2, R->Z.data());
-    addElements(A.data(), A.data(), R->L.data(), k);
-    addElements(B.data(), R->X.data(), t.data(), k);
+    wordsXor(A.data(), A.data(), R->L.data(), k);
+    wordsXor(B.data(), R->X.data(), t.data(), k);
     fieldSquare(B.data(), f, B.data());
     if (wordsAreZero(B.data(), k)) {
         if (wordsAreZero(A.data(), k)) {
@@ -79,13 +79,13 @@ void addLambdaAffine(LambdaPoint* R, const Word* x2, const Word* lambda2, const 
         return;
     }
     fieldMul(u.data(), f, A.data(), B.data());  // u = A B
-    addElements(R->L.data(), R->L.data(), R->Z.data(), k);
+    wordsXor(R->L.data(), R->L.data(), R->Z.data(), k);
     fieldMul(R->L.data(), f, R->L.data(), u.data());  // (L + Z) A B
     fieldMul(R->Z.data(), f, u.data(), R->Z.data());
     fieldMul(v.data(), f, t.data(), A.data());
-    addElements(v.data(), v.data(), B.data(), k);
+    wordsXor(v.data(), v.data(), B.data(), k);
     fieldSquare(v.data(), f, v.data());
-    addElements(R->L.data(), R->L.data(), v.data(), k);
+    wordsXor(R->L.data(), R->L.data(), v.data(), k);
     fieldMul(t.data(), f, t.data(), R->X.data());
     fieldSquare(A.data(), f, A.data());
     fieldMul(R->X.data(), f, t.data(), A.data());
@@ -125,7 +125,7 @@ void sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scala
         projectiveSetInfinity(out, curve);
         return;
     }
-    addElements(R.L.data(), R.L.data(), R.X.data(), k);
+    wordsXor(R.L.data(), R.L.data(), R.X.data(), k);
     fieldMul(out->Y.data(), curve->field, R.X.data(), R.L.data());
     copyWords(out->X.data(), R.X.data(), k);
     copyWords(out->Z.data(), R.Z.data(), k);

@@ -13,7 +13,9 @@ bool pointOnCurve(const Point* P, const CurveParams* curve) {
 bool coordinatesOnCurve(const Word* x, const Word* y, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
-    FieldElement left, right, t;
+    // t cleared first: the multiplication reads only its first k Words,
+    // which the compiler cannot see.
+    FieldElement left, right, t{};
     wordsXor(t.data(), y, x, k);
     fieldMul(left.data(), f, y, t.data());  // y (y + x)
     fieldSquare(right.data(), f, x);

@@ -22,12 +22,6 @@ inline bool wordsEqual(const Word* left, const Word* right, std::size_t wordCoun
     return diff == 0;
 }
 
-// Field addition, inline, so that a fixed wordCount gives a fixed loop; the
-// projective formulas add between every two products.
-inline void addElements(Word* out, const Word* left, const Word* right, std::size_t wordCount) {
-    for (std::size_t i = 0; i < wordCount; ++i) out[i] = left[i] ^ right[i];
-}
-
 inline void copyWords(Word* dst, const Word* src, std::size_t wordCount) {
     for (std::size_t i = 0; i < wordCount; ++i) dst[i] = src[i];
 }

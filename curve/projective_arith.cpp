@@ -62,14 +62,14 @@ void doubleInWords(ProjectivePoint* out, const ProjectivePoint* P, const CurvePa
     fieldSquare(zz.data(), f, zz.data());
     fieldMul(zz.data(), f, zz.data(), curve->b);  // zz = b Z1^4
     fieldSquare(X3.data(), f, xx.data());
-    addElements(X3.data(), X3.data(), zz.data(), k);
+    wordsXor(X3.data(), X3.data(), zz.data(), k);
     fieldSquare(t.data(), f, P->Y.data());
-    addElements(t.data(), t.data(), zz.data(), k);
+    wordsXor(t.data(), t.data(), zz.data(), k);
     mulByA(xx.data(), Z3.data(), curve->a, k);
-    addElements(t.data(), t.data(), xx.data(), k);
+    wordsXor(t.data(), t.data(), xx.data(), k);
     fieldMul(t.data(), f, t.data(), X3.data());
     fieldMul(Y3.data(), f, zz.data(), Z3.data());
-    addElements(Y3.data(), Y3.data(), t.data(), k);
+    wordsXor(Y3.data(), Y3.data(), t.data(), k);
     copyProjective(out, X3, Y3, Z3, k);
 }
 
@@ -82,14 +82,14 @@ void additionTerms(FieldElement* X3, FieldElement* Z3, FieldElement* A, FieldEle
     const FieldId f = curve->field;
     fieldSquare(Z3->data(), f, C.data());
     fieldSquare(B->data(), f, B->data());
-    addElements(B->data(), B->data(), A->data(), k);
+    wordsXor(B->data(), B->data(), A->data(), k);
     mulByA(t->data(), C.data(), curve->a, k);
-    addElements(B->data(), B->data(), t->data(), k);  // B = A + B^2 + a C
+    wordsXor(B->data(), B->data(), t->data(), k);  // B = A + B^2 + a C
     fieldMul(B->data(), f, B->data(), C.data());
     fieldSquare(X3->data(), f, A->data());
-    addElements(X3->data(), X3->data(), B->data(), k);
+    wordsXor(X3->data(), X3->data(), B->data(), k);
     fieldMul(A->data(), f, A->data(), C.data());
-    addElements(A->data(), A->data(), Z3->data(), k);  // A = A C + Z3
+    wordsXor(A->data(), A->data(), Z3->data(), k);  // A = A C + Z3
 }
 
 // A = Y1 + y2 Z1^2, B = X1 + x2 Z1, C = Z1 B, Z3 = C^2,
@@ -105,9 +105,9 @@ void addAffineInWords(ProjectivePoint* out, const ProjectivePoint* P, const Word
     FieldElement A, B, C, X3, Y3, Z3, t;
     fieldSquare(t.data(), f, P->Z.data());
     fieldMul(A.data(), f, y2, t.data());
-    addElements(A.data(), A.data(), P->Y.data(), k);
+    wordsXor(A.data(), A.data(), P->Y.data(), k);
     fieldMul(B.data(), f, x2, P->Z.data());
-    addElements(B.data(), B.data(), P->X.data(), k);
+    wordsXor(B.data(), B.data(), P->X.data(), k);
     if (wordsAreZero(B.data(), k) && wordsAreZero(A.data(), k)) {
         ProjectivePoint Q;
         liftAffine(&Q, x2, y2, k);
@@ -117,12 +117,12 @@ void addAffineInWords(ProjectivePoint* out, const ProjectivePoint* P, const Word
     fieldMul(C.data(), f, P->Z.data(), B.data());
     additionTerms<k>(&X3, &Z3, &A, &B, C, &t, curve);
     fieldMul(t.data(), f, x2, Z3.data());
-    addElements(t.data(), t.data(), X3.data(), k);
+    wordsXor(t.data(), t.data(), X3.data(), k);
     fieldMul(Y3.data(), f, A.data(), t.data());
-    addElements(t.data(), x2, y2, k);
+    wordsXor(t.data(), x2, y2, k);
     fieldSquare(C.data(), f, Z3.data());
     fieldMul(t.data(), f, t.data(), C.data());
-    addElements(Y3.data(), Y3.data(), t.data(), k);
+    wordsXor(Y3.data(), Y3.data(), t.data(), k);
     copyProjective(out, X3, Y3, Z3, k);
 }
 
@@ -145,10 +145,10 @@ void addInWords(ProjectivePoint* out, const ProjectivePoint* P, const Projective
     fieldSquare(z2z2.data(), f, Q->Z.data());
     fieldMul(A.data(), f, P->Y.data(), z2z2.data());
     fieldMul(t.data(), f, Q->Y.data(), z1z1.data());
-    addElements(A.data(), A.data(), t.data(), k);
+    wordsXor(A.data(), A.data(), t.data(), k);
     fieldMul(B.data(), f, P->X.data(), Q->Z.data());
     fieldMul(t.data(), f, Q->X.data(), P->Z.data());
-    addElements(B.data(), B.data(), t.data(), k);
+    wordsXor(B.data(), B.data(), t.data(), k);
     if (wordsAreZero(B.data(), k) && wordsAreZero(A.data(), k)) {
         doubleInWords<k>(out, P, curve);
         return;
@@ -159,13 +159,13 @@ void addInWords(ProjectivePoint* out, const ProjectivePoint* P, const Projective
     fieldSquare(G.data(), f, G.data());           // G = G^2
     fieldMul(u.data(), f, P->X.data(), P->Z.data());  // u = X1 Z1
     fieldMul(t.data(), f, u.data(), G.data());
-    addElements(t.data(), t.data(), X3.data(), k);
+    wordsXor(t.data(), t.data(), X3.data(), k);
     fieldMul(Y3.data(), f, A.data(), t.data());
-    addElements(u.data(), u.data(), P->Y.data(), k);  // u = X1 Z1 + Y1
+    wordsXor(u.data(), u.data(), P->Y.data(), k);  // u = X1 Z1 + Y1
     fieldSquare(G.data(), f, G.data());             // G = G^4
     fieldMul(G.data(), f, G.data(), z1z1.data());
     fieldMul(u.data(), f, u.data(), G.data());
-    addElements(Y3.data(), Y3.data(), u.data(), k);
+    wordsXor(Y3.data(), Y3.data(), u.data(), k);
     copyProjective(out, X3, Y3, Z3, k);
 }
 

@@ -40,8 +40,11 @@ int bitLength(const Word* value, std::size_t wordCount);
 void wordsShiftLeft(Word* dst, const Word* src, std::size_t wordCount, unsigned shift);
 
 // dst[i] <- left[i] ^ right[i] for i < count, in increasing i; dst may be
-// left or right. This is field addition.
-void wordsXor(Word* dst, const Word* left, const Word* right, std::size_t count);
+// left or right. This is field addition; inline, so that a count fixed at
+// the call gives a fixed loop between the products of the point formulas.
+inline void wordsXor(Word* dst, const Word* left, const Word* right, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) dst[i] = left[i] ^ right[i];
+}
 
 // Tr(value), 0 or 1: the exclusive-or of the field's trace bits.
 int fieldTrace(FieldId field, const Word* value);

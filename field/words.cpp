@@ -27,8 +27,4 @@ void wordsShiftLeft(Word* dst, const Word* src, std::size_t wordCount, unsigned 
     }
 }
 
-void wordsXor(Word* dst, const Word* left, const Word* right, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) dst[i] = left[i] ^ right[i];
-}
-
 }  // namespace curvehash
