@@ -45,12 +45,6 @@ inline void liftAffine(ProjectivePoint* out, const Word* x, const Word* y, std::
     out->Z[0] = 1;
 }
 
-inline void copyProjectivePoint(ProjectivePoint* out, const ProjectivePoint* P, std::size_t k) {
-    copyWords(out->X.data(), P->X.data(), k);
-    copyWords(out->Y.data(), P->Y.data(), k);
-    copyWords(out->Z.data(), P->Z.data(), k);
-}
-
 // Z3 = X1^2 Z1^2, X3 = X1^4 + b Z1^4, Y3 = b Z1^4 Z3 + X3 (a Z3 + Y1^2 + b Z1^4).
 template <std::size_t k>
 void doubleInWords(ProjectivePoint* out, const ProjectivePoint* P, const CurveParams* curve) {
@@ -133,11 +127,11 @@ template <std::size_t k>
 void addInWords(ProjectivePoint* out, const ProjectivePoint* P, const ProjectivePoint* Q, const CurveParams* curve) {
     const FieldId f = curve->field;
     if (wordsAreZero(P->Z.data(), k)) {
-        copyProjectivePoint(out, Q, k);
+        copyProjective(out, Q->X, Q->Y, Q->Z, k);
         return;
     }
     if (wordsAreZero(Q->Z.data(), k)) {
-        copyProjectivePoint(out, P, k);
+        copyProjective(out, P->X, P->Y, P->Z, k);
         return;
     }
     FieldElement z1z1, z2z2, A, B, C, G, X3, Y3, Z3, t, u;
@@ -222,7 +216,7 @@ void projectiveAddAffine(ProjectivePoint* out, const ProjectivePoint* P, const P
     const std::size_t k = curve->wordCount;
     CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve) && pointOnCurve(Q, curve));
     if (isInfinity(Q, k)) {
-        copyProjectivePoint(out, P, k);
+        copyProjective(out, P->X, P->Y, P->Z, k);
         return;
     }
     withWordCount(curve, [&](auto words) { addAffineInWords<words>(out, P, Q->x.data(), Q->y.data(), curve); });

@@ -4,7 +4,6 @@
 // word count, the degree and the reduction polynomial all follow from it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "field/word.h"
@@ -14,8 +13,6 @@ namespace curvehash {
 // GF(2^283), GF(2^409) and GF(2^571), reduced modulo x^283 + x^12 + x^7 +
 // x^5 + 1, x^409 + x^87 + 1 and x^571 + x^10 + x^5 + x^2 + 1.
 enum class FieldId : unsigned char { b283, b409, b571 };
-
-inline constexpr std::array<FieldId, 3> allFieldIds = {FieldId::b283, FieldId::b409, FieldId::b571};
 
 // False only for a value forced into FieldId from outside its three names.
 constexpr bool fieldIdKnown(FieldId field) {

@@ -30,7 +30,6 @@
 // the double-length result is reduced, so `out` is written only after both
 // operands have been read.
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "field/field.h"

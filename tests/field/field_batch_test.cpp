@@ -80,9 +80,7 @@ TEST_P(FieldBatch, RandomBatchesWithEdgeValues) {
 
 INSTANTIATE_TEST_SUITE_P(PathsAndFields, FieldBatch,
                          ::testing::Combine(::testing::ValuesIn(allFieldPaths), ::testing::ValuesIn(fieldCases)),
-                         [](const auto& info) {
-                             return pathParamName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                         PathAndFieldName{});
 
 }  // namespace
 }  // namespace curvehash::test
