@@ -11,7 +11,6 @@
 // lambda + 1. Every entry and every partial sum lies in the subgroup of odd
 // order n, so none has x = 0, where lambda would not exist. The sum leaves in
 // López–Dahab coordinates, (X, X (L + X), Z).
-#include <bit>
 
 #include "curve/curve.h"
 #include "curve/point_words.h"
@@ -93,13 +92,10 @@ void addLambdaAffine(LambdaPoint* R, const Word* x2, const Word* lambda2, const 
 
 template <std::size_t k>
 void sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
-    std::size_t topWords = scalarWords;
-    while (topWords > 0 && scalar[topWords - 1] == 0) --topWords;
-    const std::size_t bitLength =
-        topWords == 0 ? 0 : (topWords - 1) * wordBits + std::bit_width(scalar[topWords - 1]);
-    const std::size_t windows = (bitLength + windowBits - 1) / windowBits;
+    const auto scalarBits = static_cast<std::size_t>(bitLength(scalar, scalarWords));
+    const std::size_t windows = (scalarBits + windowBits - 1) / windowBits;
     // Below the limit the top window holds less than 16 and cannot carry.
-    CURVEHASH_VERIFY_CHECK(bitLength + 4 <= windowBits * curve->windowCount);
+    CURVEHASH_VERIFY_CHECK(scalarBits + 4 <= windowBits * curve->windowCount);
 
     // The scalar may lie in `out`: it is read only while R is built.
     LambdaPoint R;
