@@ -1,7 +1,6 @@
 #include "driver/kat_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -19,7 +18,6 @@ namespace kat {
 namespace {
 
 constexpr int maxDigestBytes = 64;
-constexpr int monteCarloInnerHashes = 1000;
 
 bool isDigestLength(std::size_t bytes) {
     return std::any_of(std::begin(curvehash::supportedDigestBits), std::end(curvehash::supportedDigestBits),

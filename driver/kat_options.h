@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include "driver/monte_carlo_chain.h"
+
 namespace kat {
 
 struct KatOptions {
@@ -45,7 +47,7 @@ struct KatOptions {
     unsigned threads = 1;
 
     // Monte Carlo chain: outer groups, each of inner hashes.
-    int monteCarloInner = 1000;
+    int monteCarloInner = monteCarloInnerHashes;
     int monteCarloOuter = 100;
 };
 

@@ -8,6 +8,9 @@ namespace kat {
 // Every message of the chain is 1024 bits.
 inline constexpr int monteCarloMessageBytes = 128;
 
+// The hashes between two checkpoints of a result file.
+inline constexpr int monteCarloInnerHashes = 1000;
+
 // Hashes `message` (all 1024 bits) into digest[0, digestBits / 8), then
 // turns `message` into the next one of the chain: the digest, followed by
 // the old message without its last digestBits / 8 bytes. The message thus

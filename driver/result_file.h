@@ -26,7 +26,6 @@ public:
     bool create(const char* path);
 
     std::FILE* stream() const { return stream_; }
-    explicit operator bool() const { return stream_ != nullptr; }
 
     // Closes the temporary and renames it to the result path. False, with
     // errno set, when a write, the close or the rename failed; the
