@@ -4,8 +4,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -71,13 +69,6 @@ std::optional<int> waitWithPatience(pid_t child) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     return std::nullopt;
-}
-
-std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 TEST_F(OutputFlowTest, EachLineReachesTheReaderBeforeTheNextFileIsRead) {

@@ -17,13 +17,6 @@ namespace curvehashsum::test {
 
 namespace {
 
-std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 void writeWholeFile(const std::filesystem::path& path, std::string_view content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), std::streamsize(content.size()));
@@ -50,6 +43,13 @@ std::string lowercase(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = char(std::tolower(static_cast<unsigned char>(c)));
     return result;
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 std::string pseudoRandomBytes(std::size_t size, unsigned seed) {

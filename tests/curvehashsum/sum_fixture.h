@@ -25,6 +25,9 @@ std::string libraryHex(int digestBits, std::string_view message);
 // Lowercase form of a published (uppercase) digest.
 std::string lowercase(std::string_view text);
 
+// The bytes of the file at `path` ("" when it cannot be read).
+std::string readWholeFile(const std::filesystem::path& path);
+
 // `size` bytes of a fixed pseudo-random sequence chosen by `seed`.
 std::string pseudoRandomBytes(std::size_t size, unsigned seed);
 
