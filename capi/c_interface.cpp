@@ -6,7 +6,6 @@
 // initialised, is spent, or was abandoned after a failure, instead of
 // running on whatever its bytes hold, and keeps a range's state (finished
 // by curvehash_partial_final) apart from a whole message's (curvehash_final).
-#include <climits>
 #include <cstdint>
 #include <new>
 #include <string_view>
