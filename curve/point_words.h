@@ -1,34 +1,15 @@
-// Small loops over the first wordCount Words of field elements and points,
-// shared by the point operations.
+// Small loops over the first wordCount Words of points, shared by the point
+// operations (those over single elements are in field/field.h).
 #pragma once
 
 #include <cstddef>
 #include <type_traits>
 
 #include "curve/curve.h"
+#include "field/field.h"
 #include "field/word.h"
 
 namespace curvehash {
-
-inline bool wordsAreZero(const Word* value, std::size_t wordCount) {
-    Word any = 0;
-    for (std::size_t i = 0; i < wordCount; ++i) any |= value[i];
-    return any == 0;
-}
-
-inline bool wordsEqual(const Word* left, const Word* right, std::size_t wordCount) {
-    Word diff = 0;
-    for (std::size_t i = 0; i < wordCount; ++i) diff |= left[i] ^ right[i];
-    return diff == 0;
-}
-
-inline void copyWords(Word* dst, const Word* src, std::size_t wordCount) {
-    for (std::size_t i = 0; i < wordCount; ++i) dst[i] = src[i];
-}
-
-inline void clearWords(Word* dst, std::size_t wordCount) {
-    for (std::size_t i = 0; i < wordCount; ++i) dst[i] = 0;
-}
 
 inline bool isInfinity(const Point* P, std::size_t wordCount) {
     return wordsAreZero(P->x.data(), wordCount) && wordsAreZero(P->y.data(), wordCount);

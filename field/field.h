@@ -46,6 +46,28 @@ inline void wordsXor(Word* dst, const Word* left, const Word* right, std::size_t
     for (std::size_t i = 0; i < count; ++i) dst[i] = left[i] ^ right[i];
 }
 
+// Loops over the first wordCount Words of elements; the comparisons look
+// at every Word.
+inline bool wordsAreZero(const Word* value, std::size_t wordCount) {
+    Word any = 0;
+    for (std::size_t i = 0; i < wordCount; ++i) any |= value[i];
+    return any == 0;
+}
+
+inline bool wordsEqual(const Word* left, const Word* right, std::size_t wordCount) {
+    Word diff = 0;
+    for (std::size_t i = 0; i < wordCount; ++i) diff |= left[i] ^ right[i];
+    return diff == 0;
+}
+
+inline void copyWords(Word* dst, const Word* src, std::size_t wordCount) {
+    for (std::size_t i = 0; i < wordCount; ++i) dst[i] = src[i];
+}
+
+inline void clearWords(Word* dst, std::size_t wordCount) {
+    for (std::size_t i = 0; i < wordCount; ++i) dst[i] = 0;
+}
+
 // Tr(value), 0 or 1: the exclusive-or of the field's trace bits.
 int fieldTrace(FieldId field, const Word* value);
 

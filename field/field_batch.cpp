@@ -6,19 +6,6 @@
 #include "field/verify.h"
 
 namespace curvehash {
-namespace {
-
-bool isZero(const FieldElement& value, std::size_t wordCount) {
-    Word any = 0;
-    for (std::size_t i = 0; i < wordCount; ++i) any |= value[i];
-    return any == 0;
-}
-
-void copyElement(FieldElement& out, const FieldElement& value, std::size_t wordCount) {
-    for (std::size_t i = 0; i < wordCount; ++i) out[i] = value[i];
-}
-
-}  // namespace
 
 void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::size_t count, FieldId field) {
     const std::size_t wordCount = fieldWordCount(field);
@@ -27,15 +14,15 @@ void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::s
     // the first non-zero element: the products start there.
     CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
     std::size_t first = 0;
-    while (first < count && isZero(values[first], wordCount)) {
-        for (std::size_t w = 0; w < wordCount; ++w) inverses[first][w] = 0;
+    while (first < count && wordsAreZero(values[first].data(), wordCount)) {
+        clearWords(inverses[first].data(), wordCount);
         ++first;
     }
     if (first == count) return;
-    copyElement(inverses[first], values[first], wordCount);
+    copyWords(inverses[first].data(), values[first].data(), wordCount);
     std::size_t last = first;  // the last non-zero element seen
     for (std::size_t i = first + 1; i < count; ++i) {
-        if (isZero(values[i], wordCount)) continue;
+        if (wordsAreZero(values[i].data(), wordCount)) continue;
         fieldMul(inverses[i].data(), field, inverses[last].data(), values[i].data());
         last = i;
     }
@@ -44,18 +31,18 @@ void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::s
     FieldElement running;
     fieldInvert(running.data(), field, inverses[last].data());
     for (std::size_t i = count; i-- > first + 1;) {
-        if (isZero(values[i], wordCount)) {
-            for (std::size_t w = 0; w < wordCount; ++w) inverses[i][w] = 0;
+        if (wordsAreZero(values[i].data(), wordCount)) {
+            clearWords(inverses[i].data(), wordCount);
             continue;
         }
         // The previous non-zero element's prefix product sits at the
         // nearest non-zero index below i.
         std::size_t previous = i - 1;
-        while (isZero(values[previous], wordCount)) --previous;
+        while (wordsAreZero(values[previous].data(), wordCount)) --previous;
         fieldMul(inverses[i].data(), field, running.data(), inverses[previous].data());
         fieldMul(running.data(), field, running.data(), values[i].data());
     }
-    copyElement(inverses[first], running, wordCount);
+    copyWords(inverses[first].data(), running.data(), wordCount);
 }
 
 }  // namespace curvehash
