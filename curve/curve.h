@@ -56,6 +56,12 @@ void pointAdd(Point* out, const Point* P, const Point* Q, const CurveParams* cur
 // with P untouched. x must have trace 1.
 int pointFromX(Point* P, const CurveParams* curve);
 
+// The second half of pointFromX, for a caller that has made the refusal test
+// itself: y <- z x, where z solves z^2 + z = x + a + ratio and has low bit
+// `choice` (0 or 1). `ratio` is b / x^2, of trace 0; it is working storage
+// and is spent. y must not overlap x.
+void pointYFromRatio(Word* y, const Word* x, Word* ratio, Word choice, const CurveParams* curve);
+
 // out <- k * G for the scalar k of scalarWords Words (least significant
 // first), from the curve's window table with one field inversion in all.
 // `scalar` may lie inside `out`. k must lie below 2^(4 e) for the e entries

@@ -23,7 +23,6 @@ static_assert(choiceBit283 % wordBits == wordBits - 1 && choiceBit409 % wordBits
 }  // namespace
 
 int pointFromX(Point* P, const CurveParams* curve) {
-    const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
     std::size_t choiceWord;
     switch (f) {
@@ -40,14 +39,20 @@ int pointFromX(Point* P, const CurveParams* curve) {
     if (fieldTrace(f, s.data()) != 0) return -1;
 
     const Word choice = (x[choiceWord] & bitMask[wordBits - 1]) != 0 ? 1 : 0;
-    wordsXor(s.data(), s.data(), x, k);
-    s[0] ^= curve->a;  // s = x + a + b / x^2
-    halfTrace(t.data(), f, s.data());  // t = z; s is spent
-    if ((t[0] & 1) != choice) t[0] ^= 1;
-    fieldMul(P->y.data(), f, t.data(), x);  // y = z x
+    pointYFromRatio(P->y.data(), x, s.data(), choice, curve);
     // Off the curve only when x broke the trace-1 precondition.
     CURVEHASH_VERIFY_CHECK(pointOnCurve(P, curve));
     return 0;
+}
+
+void pointYFromRatio(Word* y, const Word* x, Word* ratio, Word choice, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    FieldElement z;
+    wordsXor(ratio, ratio, x, curve->wordCount);
+    ratio[0] ^= curve->a;  // x + a + b / x^2
+    halfTrace(z.data(), f, ratio);
+    if ((z[0] & 1) != choice) z[0] ^= 1;
+    fieldMul(y, f, z.data(), x);  // y = z x
 }
 
 }  // namespace curvehash

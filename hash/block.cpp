@@ -39,19 +39,13 @@ bool advanceCounter(Word* counter, std::size_t words, Word step) {
 // Words of a pending block's x that are written: counter, index, block.
 std::size_t candidateWords(const HashState* state) { return 2 * state->counterWords + blockWords(state); }
 
-// y of the accepted candidate x with t = 1/x, as pointFromX recovers it:
-// z solves z^2 + z = x + a + b t^2, the choice bit (the top bit of the
-// block) picks z or z + 1, and y = z x.
+// y of the accepted candidate x with t = 1/x: the ratio b t^2 = b / x^2
+// that passed the trace test, then pointFromX's recovery from it.
 void recoverY(Word* y, const Word* x, const Word* t, Word choice, const CurveParams* curve) {
-    const std::size_t k = curve->wordCount;
-    FieldElement s, z;
-    fieldSquare(s.data(), curve->field, t);
-    fieldMul(s.data(), curve->field, s.data(), curve->b);
-    wordsXor(s.data(), s.data(), x, k);
-    s[0] ^= curve->a;
-    halfTrace(z.data(), curve->field, s.data());
-    if ((z[0] & 1) != choice) z[0] ^= 1;
-    fieldMul(y, curve->field, z.data(), x);
+    FieldElement ratio;
+    fieldSquare(ratio.data(), curve->field, t);
+    fieldMul(ratio.data(), curve->field, ratio.data(), curve->b);
+    pointYFromRatio(y, x, ratio.data(), choice, curve);
 }
 
 PendingBlock& nextPendingSlot(HashState* state) { return state->pending[state->pendingBlocks]; }
