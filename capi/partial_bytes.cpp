@@ -27,15 +27,9 @@ static_assert(sizeof(PartialResult::checksum) == checksumBytes && sizeof(FieldEl
 
 using Count128 = unsigned __int128;
 
-// Message block length of a digest length, or 0.
-unsigned blockBytesOf(std::uint64_t digestBits) {
-    switch (digestBits) {
-        case 224:
-        case 256: return 16;
-        case 384: return 24;
-        case 512: return 32;
-        default: return 0;
-    }
+// The parameter set of a digest length read from outside, or null.
+const ParameterSet* parameterSetOfField(std::uint64_t digestBits) {
+    return digestBits <= 512 ? parameterSetOf(static_cast<int>(digestBits)) : nullptr;
 }
 
 void putLittleEndian(unsigned char* out, std::uint64_t value, std::size_t bytes) {
@@ -76,8 +70,8 @@ Count128 blockCountOf(const PartialResult* result) { return (Count128{result->bl
 }  // namespace
 
 bool partialBitsFit(const PartialResult* result) {
-    const unsigned blockBits = 8 * blockBytesOf(result->digestBits);
-    return blockBits != 0 && blockCountOf(result) <= ~Count128{0} / blockBits;
+    const ParameterSet* row = parameterSetOfField(result->digestBits);
+    return row != nullptr && blockCountOf(result) <= ~Count128{0} / (8 * row->blockBytes);
 }
 
 void partialToBytes(const PartialResult* result, curvehash_partial* bytes) {
@@ -95,9 +89,10 @@ bool partialFromBytes(const curvehash_partial* bytes, PartialResult* result) {
     const unsigned char* in = bytes->bytes;
     if (std::memcmp(in + tagAt, formatTag, sizeof formatTag) != 0) return false;
     const std::uint64_t digestBits = getLittleEndian(in + digestBitsAt, 4);
-    const unsigned blockBytes = blockBytesOf(digestBits);
-    const CurveParams* curve = blockBytes == 0 ? nullptr : curveOfDigest(static_cast<int>(digestBits));
-    if (curve == nullptr) return false;
+    const ParameterSet* row = parameterSetOfField(digestBits);
+    if (row == nullptr) return false;
+    const CurveParams* curve = row->curve;
+    const std::size_t blockBytes = row->blockBytes;
     const unsigned m = fieldDegree(curve->field);
     if (!bytesAreZero(in + checksumAt + blockBytes, checksumBytes - blockBytes)) return false;
     if (!reduced(in + sumXAt, m) || !reduced(in + sumYAt, m)) return false;

@@ -8,13 +8,6 @@
 namespace curvehash {
 namespace {
 
-struct ParameterSet {
-    int digestBits;
-    Word blockBytes;
-    unsigned counterBits;  // width of the search counter and of the index field
-    const CurveParams* curve;
-};
-
 constexpr std::array<ParameterSet, 4> parameterSets{{
     {224, 16, 64, &curveB283},
     {256, 16, 64, &curveB283},
@@ -22,17 +15,12 @@ constexpr std::array<ParameterSet, 4> parameterSets{{
     {512, 32, 128, &curveB571},
 }};
 
+}  // namespace
+
 const ParameterSet* parameterSetOf(int digestBits) {
     for (const ParameterSet& row : parameterSets)
         if (row.digestBits == digestBits) return &row;
     return nullptr;
-}
-
-}  // namespace
-
-const CurveParams* curveOfDigest(int digestBits) {
-    const ParameterSet* row = parameterSetOf(digestBits);
-    return row == nullptr ? nullptr : row->curve;
 }
 
 HashReturn Init(HashState* state, int digestBits) {

@@ -1,12 +1,20 @@
-// The curve behind a digest length, for code that has no HashState.
+// The parameter set of each digest length, for code that needs one without
+// a HashState (partials, their byte form, the checking build).
 #pragma once
 
 #include "curve/curve.h"
+#include "field/word.h"
 
 namespace curvehash {
 
-// The curve of the parameter set of digestBits, or null for an unsupported
-// length.
-const CurveParams* curveOfDigest(int digestBits);
+struct ParameterSet {
+    int digestBits;
+    Word blockBytes;
+    unsigned counterBits;  // width of the search counter and of the index field
+    const CurveParams* curve;
+};
+
+// The parameter set of digestBits, or null for an unsupported length.
+const ParameterSet* parameterSetOf(int digestBits);
 
 }  // namespace curvehash

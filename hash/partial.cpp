@@ -45,8 +45,9 @@ HashReturn FinalPartial(HashState* state, PartialResult* result) {
 
 HashReturn MergePartials(PartialResult* into, const PartialResult* other) {
     if (into->digestBits != other->digestBits) return FAIL;
-    const CurveParams* curve = curveOfDigest(static_cast<int>(into->digestBits));
-    if (curve == nullptr) return FAIL;
+    const ParameterSet* row = parameterSetOf(static_cast<int>(into->digestBits));
+    if (row == nullptr) return FAIL;
+    const CurveParams* curve = row->curve;
     const Count128 count = toCount(into->blockCount) + toCount(other->blockCount);
     if (count < toCount(other->blockCount)) return FAIL;
     fromCount(into->blockCount, count);

@@ -5,16 +5,21 @@
 
 #include "field/verify.h"
 #include "hash/curvehash.h"
+#include "hash/parameter_sets.h"
 #include "hash/trace_mask.h"
 
 namespace curvehash {
 
+// The parameters Init took from the digest length's row are still there.
+inline bool holdsItsParameterSet(const HashState* state) {
+    const ParameterSet* row = parameterSetOf(static_cast<int>(state->digestBits));
+    return row != nullptr && state->blockBytes == row->blockBytes &&
+           state->counterWords * wordBits == row->counterBits && state->curve == row->curve;
+}
+
 inline void checkHashState([[maybe_unused]] const HashState* state) {
     CURVEHASH_VERIFY_CHECK(state->digestBytes * 8 == state->digestBits);
-    CURVEHASH_VERIFY_CHECK(state->blockBytes == (state->digestBits == 384   ? 24u
-                                                 : state->digestBits == 512 ? 32u
-                                                                            : 16u));
-    CURVEHASH_VERIFY_CHECK(state->counterWords * wordBits == (state->digestBits == 512 ? 128u : 64u));
+    CURVEHASH_VERIFY_CHECK(holdsItsParameterSet(state));
     CURVEHASH_VERIFY_CHECK(state->traceMask == traceMask(state->curve));
     // A complete block never waits in the input buffer, a full batch is
     // always searched at once, and a partial byte has 1 to 7 bits.
