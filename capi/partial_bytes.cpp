@@ -9,6 +9,7 @@
 #include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "hash/parameter_sets.h"
+#include "hash/partial_counts.h"
 
 namespace curvehash {
 namespace {
@@ -24,8 +25,6 @@ constexpr std::size_t sumXAt = 56, coordinateBytes = 72;
 constexpr std::size_t sumYAt = sumXAt + coordinateBytes;
 static_assert(sumYAt + coordinateBytes == CURVEHASH_PARTIAL_BYTES && sizeof(curvehash_partial) == CURVEHASH_PARTIAL_BYTES);
 static_assert(sizeof(PartialResult::checksum) == checksumBytes && sizeof(FieldElement) == coordinateBytes);
-
-using Count128 = unsigned __int128;
 
 // The parameter set of a digest length read from outside, or null.
 const ParameterSet* parameterSetOfField(std::uint64_t digestBits) {
@@ -65,14 +64,7 @@ bool reduced(const unsigned char* element, unsigned m) {
     return (element[top] >> (m % 8)) == 0 && bytesAreZero(element + top + 1, coordinateBytes - top - 1);
 }
 
-Count128 blockCountOf(const PartialResult* result) { return (Count128{result->blockCount[1]} << 64) | result->blockCount[0]; }
-
 }  // namespace
-
-bool partialBitsFit(const PartialResult* result) {
-    const ParameterSet* row = parameterSetOfField(result->digestBits);
-    return row != nullptr && blockCountOf(result) <= ~Count128{0} / (8 * row->blockBytes);
-}
 
 void partialToBytes(const PartialResult* result, curvehash_partial* bytes) {
     unsigned char* out = bytes->bytes;
@@ -105,7 +97,7 @@ bool partialFromBytes(const curvehash_partial* bytes, PartialResult* result) {
     wordsFromBytes(result->checksum, in + checksumAt, checksumBytes / sizeof(Word));
     wordsFromBytes(result->sum.x.data(), in + sumXAt, fieldElementWords);
     wordsFromBytes(result->sum.y.data(), in + sumYAt, fieldElementWords);
-    if (blockCountOf(result) == 0)
+    if (toCount(result->blockCount) == 0)
         return isInfinity(&result->sum, curve->wordCount) && bytesAreZero(in + checksumAt, checksumBytes);
     return pointOnCurve(&result->sum, curve);
 }

@@ -7,6 +7,7 @@
 
 #include "curvehash.h"
 #include "hash/partial.h"
+#include "hash/partial_counts.h"
 
 namespace curvehash {
 
@@ -20,9 +21,5 @@ void partialToBytes(const PartialResult* result, curvehash_partial* bytes);
 // or a curve point with reduced coordinates (the infinity, and a zero
 // checksum, when there are no blocks).
 bool partialFromBytes(const curvehash_partial* bytes, PartialResult* result);
-
-// Whether the message bits of a result's blocks, 8 * blockBytes * n, fit in
-// 128 bits, the range of the hash's bit count.
-bool partialBitsFit(const PartialResult* result);
 
 }  // namespace curvehash

@@ -12,6 +12,7 @@
 #include "curve/point_words.h"
 #include "hash/block.h"
 #include "hash/parallel_split.h"
+#include "hash/partial_counts.h"
 #include "hash/point_pool.h"
 #include "hash/state_checks.h"
 
@@ -87,11 +88,9 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
 HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
     const std::size_t n = blockWords(state);
     for (std::size_t j = 0; j < n; ++j) state->checksum[j] ^= merged->checksum[j];
-    const unsigned __int128 before = (static_cast<unsigned __int128>(state->blockCount[1]) << 64) | state->blockCount[0];
-    const unsigned __int128 added = (static_cast<unsigned __int128>(merged->blockCount[1]) << 64) | merged->blockCount[0];
-    const unsigned __int128 after = before + added;
-    state->blockCount[0] = static_cast<std::uint64_t>(after);
-    state->blockCount[1] = static_cast<std::uint64_t>(after >> 64);
+    const Count128 before = toCount(state->blockCount);
+    const Count128 after = before + toCount(merged->blockCount);
+    fromCount(state->blockCount, after);
     // A 64-bit index field holds at most 2^64 block indices.
     const bool overflow = after < before || (state->counterWords * wordBits == 64 && state->blockCount[1] != 0);
     if (!isInfinity(&merged->sum, state->curve->wordCount)) {

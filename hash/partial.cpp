@@ -5,22 +5,15 @@
 #include "curve/point_words.h"
 #include "hash/block.h"
 #include "hash/parameter_sets.h"
+#include "hash/partial_counts.h"
 #include "hash/point_pool.h"
 #include "hash/state_checks.h"
 
 namespace curvehash {
-namespace {
-
-using Count128 = unsigned __int128;
-
-Count128 toCount(const std::uint64_t halves[2]) { return (Count128{halves[1]} << 64) | halves[0]; }
-
-void fromCount(std::uint64_t halves[2], Count128 value) {
-    halves[0] = static_cast<std::uint64_t>(value);
-    halves[1] = static_cast<std::uint64_t>(value >> 64);
+bool partialBitsFit(const PartialResult* result) {
+    const ParameterSet* row = result->digestBits <= 512 ? parameterSetOf(static_cast<int>(result->digestBits)) : nullptr;
+    return row != nullptr && toCount(result->blockCount) <= ~Count128{0} / (8 * row->blockBytes);
 }
-
-}  // namespace
 
 HashReturn InitPartial(HashState* state, int digestBits, std::uint64_t firstBlock) {
     if (const HashReturn result = Init(state, digestBits); result != SUCCESS) return result;
@@ -60,12 +53,10 @@ HashReturn ResumeFromPartial(HashState* state, const PartialResult* merged) {
     if (Init(state, static_cast<int>(merged->digestBits)) != SUCCESS) return BAD_HASHLEN;
     // The merged ranges are the blocks 0 to n - 1: 8 * blockBytes * n bits,
     // which must fit the 128-bit bit count.
-    const Count128 blocks = toCount(merged->blockCount);
-    const Count128 bitsPerBlock = 8 * state->blockBytes;
-    if (blocks > ~Count128{0} / bitsPerBlock) return FAIL;
+    if (!partialBitsFit(merged)) return FAIL;
     state->blockCount[0] = merged->blockCount[0];
     state->blockCount[1] = merged->blockCount[1];
-    fromCount(state->bitCount, blocks * bitsPerBlock);
+    fromCount(state->bitCount, toCount(merged->blockCount) * (8 * state->blockBytes));
     for (std::size_t j = 0; j < blockWords(state); ++j) state->checksum[j] = merged->checksum[j];
     if (!isInfinity(&merged->sum, state->curve->wordCount)) poolAppend(&state->runningSum, merged->sum, state->curve);
     return SUCCESS;
