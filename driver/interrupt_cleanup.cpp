@@ -16,7 +16,6 @@ namespace {
 // by an atomic flag: a place is written while its flag is clear and read by
 // the handler only while it is set.
 constexpr int placeCount = 64;
-constexpr std::size_t pathCapacity = 4096;
 
 struct Place {
     std::atomic<int> state{0};  // free, claimed (being written), live

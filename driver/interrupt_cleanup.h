@@ -9,7 +9,13 @@
 // ignored. Safe to use from several threads.
 #pragma once
 
+#include <cstddef>
+
 namespace kat {
+
+// The longest path, its terminating NUL included, that the KAT programs
+// open, write or register.
+inline constexpr std::size_t pathCapacity = 4096;
 
 // Registers `path` (copied) for removal on interruption, installing the
 // handlers on first use. Register a path before creating its file, so that

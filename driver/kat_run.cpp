@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "driver/interrupt_cleanup.h"
 #include "driver/kat_header.h"
 #include "driver/width_tag.h"
 
 namespace kat {
 
 namespace {
-
-constexpr std::size_t pathCapacity = 4096;
 
 // Joins the options' directory and a file name; nullptr when the path does
 // not fit (errno ENAMETOOLONG).
@@ -83,14 +82,6 @@ KatResult GeneratorRun::start() {
     } else {
         char path[pathCapacity];
         const char* fullName = filePath(options_, resultName_, path);
-        // A folder of the result name would only refuse the final rename;
-        // it is reported now, before any work. (A link, to whatever, is
-        // simply replaced.)
-        struct stat status {};
-        if (fullName != nullptr && lstat(fullName, &status) == 0 && S_ISDIR(status.st_mode)) {
-            errno = EISDIR;
-            fullName = nullptr;
-        }
         if (fullName == nullptr || !ownedResult_.create(fullName)) {
             explainError(true, errno);
             return fail(katFileError, "Couldn't open <%s> for write\n", resultName_);

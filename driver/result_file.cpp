@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,6 +38,14 @@ std::uint64_t randomBits() {
 
 bool ResultFile::create(const char* path) {
     discard();
+    // A folder at the result path would only refuse the final rename; it is
+    // refused now, before any work. (A link, to whatever, is simply
+    // replaced.)
+    struct stat status {};
+    if (lstat(path, &status) == 0 && S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
     const std::size_t length = std::strlen(path);
     constexpr std::size_t tagLength = 4;  // ".tmp"
     if (length + tagLength + suffixLength >= pathCapacity) {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "driver/interrupt_cleanup.h"
+
 namespace kat {
 
 // Writes go to a new temporary file beside the result path; commit() puts
@@ -22,7 +24,8 @@ public:
     ResultFile& operator=(const ResultFile&) = delete;
 
     // Creates the temporary for `path`. False, with errno set, when it
-    // cannot be created (or `path` is too long).
+    // cannot be created, `path` is too long, or a folder stands at `path`
+    // (EISDIR: the rename could not replace it).
     bool create(const char* path);
 
     std::FILE* stream() const { return stream_; }
@@ -37,8 +40,6 @@ public:
     void discard();
 
 private:
-    static constexpr std::size_t pathCapacity = 4096;
-
     std::FILE* stream_ = nullptr;
     int registration_ = -1;
     char path_[pathCapacity] = {};
