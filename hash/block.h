@@ -63,6 +63,12 @@ AbsorbResult collectConverted(HashState* state, const Word* block, const std::ui
 // pool.
 AbsorbResult flushBlocks(HashState* state);
 
+// Add dataBits to the message's 128-bit bit count; false when it overflows.
+inline bool countBits(HashState* state, DataLength dataBits) {
+    state->bitCount[0] += dataBits;
+    return state->bitCount[0] >= dataBits || ++state->bitCount[1] != 0;
+}
+
 // Feed `byteCount` whole message bytes: complete the buffered block, collect
 // every full block straight from the message, buffer the rest. Returns
 // SUCCESS, or FAIL when a block cannot be absorbed.

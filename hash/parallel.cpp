@@ -128,8 +128,7 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
     if (split.ranges <= 1 || state->trailingBits != 0 || !indicesFit) return Update(state, message, dataBits);
 
     // Count the bits first, as Update does.
-    state->bitCount[0] += dataBits;
-    if (state->bitCount[0] < dataBits && ++state->bitCount[1] == 0) return BIT_COUNT_OVERFLOW;
+    if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
 
     if (absorbBytes(state, message, head) != SUCCESS) return FAIL;
     PartialResult merged;

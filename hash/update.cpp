@@ -9,8 +9,7 @@ HashReturn Update(HashState* state, const BitSequence* message, DataLength dataB
     // A partial byte ended the message; refuse more without touching anything.
     if (state->trailingBits != 0) return FAIL;
 
-    state->bitCount[0] += dataBits;
-    if (state->bitCount[0] < dataBits && ++state->bitCount[1] == 0) return BIT_COUNT_OVERFLOW;
+    if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
 
     const DataLength wholeBytes = dataBits / 8;
     if (absorbBytes(state, message, wholeBytes) != SUCCESS) return FAIL;
