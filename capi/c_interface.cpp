@@ -78,8 +78,14 @@ StateFrame* finishingFrame(curvehash_state* state, Phase phase) {
     return ready ? frame : nullptr;
 }
 
-// A fresh frame at the start of `state`, refusing until it is set up.
-StateFrame* newFrame(curvehash_state* state) { return new (state->opaque) StateFrame{Phase::refusing, {}}; }
+// A fresh frame at the start of `state`, refusing until it is set up. The
+// hash state is left as it is: Init writes every part that is read later,
+// and clearing all of it would cost more than a short message's hash.
+StateFrame* newFrame(curvehash_state* state) {
+    auto* frame = new (state->opaque) StateFrame;
+    frame->phase = Phase::refusing;
+    return frame;
+}
 
 // Pass a result on; anything but success retires the state.
 int settle(StateFrame* frame, int result) {
