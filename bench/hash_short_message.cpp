@@ -8,7 +8,7 @@
 #include <string>
 
 #include "field/field_path.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "field/field_path.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "reference/openssl_curvehash.h"
 #include "tests/hash/random_bytes.h"
 

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "curvehash.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "capi/partial_bytes.h"
 #include "hash/parallel.h"
 #include "hash/partial.h"

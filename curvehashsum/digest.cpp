@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehashsum {
 

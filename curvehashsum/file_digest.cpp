@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "hash/parallel.h"
 
 namespace curvehashsum {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "curvehashsum/digest.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehashsum {
 

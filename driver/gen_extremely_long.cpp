@@ -7,7 +7,7 @@
 #include "driver/kat_run.h"
 #include "driver/kat_text.h"
 #include "driver/repeated_text.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat {
 

@@ -6,7 +6,7 @@
 #include "driver/kat_generators.h"
 #include "driver/kat_run.h"
 #include "driver/kat_text.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat {
 

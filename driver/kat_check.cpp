@@ -11,7 +11,7 @@
 #include "driver/monte_carlo_chain.h"
 #include "driver/progress.h"
 #include "driver/repeated_text.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat {
 

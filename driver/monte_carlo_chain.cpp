@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat {
 

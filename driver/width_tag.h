@@ -3,7 +3,7 @@
 // under different names.
 #pragma once
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat {
 

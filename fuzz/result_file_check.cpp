@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat::fuzz {
 

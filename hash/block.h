@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehash {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "hash/block.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehash {
 

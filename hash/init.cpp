@@ -1,7 +1,7 @@
 // Init: choose the parameter set of a digest length and clear the state.
 #include <array>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "hash/parameter_sets.h"
 #include "hash/trace_mask.h"
 

@@ -13,7 +13,7 @@
 // thread anywhere else.
 #pragma once
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehash {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "hash/partial.h"
 
 namespace curvehash {

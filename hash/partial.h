@@ -40,7 +40,7 @@
 
 #include <cstdint>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehash {
 

@@ -19,7 +19,7 @@
 
 #include "curve/curve.h"
 #include "curve/projective.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehash {
 

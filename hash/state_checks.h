@@ -4,7 +4,7 @@
 #pragma once
 
 #include "field/verify.h"
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "hash/parameter_sets.h"
 #include "hash/trace_mask.h"
 

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace curvehashsum::test {
 

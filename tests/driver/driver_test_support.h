@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 
 namespace kat::test {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "hash/curvehash.h"
+#include "hash/hash_interface.h"
 #include "random_bytes.h"
 
 namespace curvehash::hashtest {
