@@ -7,6 +7,7 @@
 #   scripts/kat.sh 64 32    both programs, one after the other, in one work/
 #
 # The exit status is that of the first program that fails (its result code).
+# CURVEHASH_TEMPLATES names another folder of templates (default templates/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,7 @@ cmake --build "$build" --target "${targets[@]}"
 
 rm -rf work
 mkdir work
-cp templates/*.txt work/
+cp "${CURVEHASH_TEMPLATES:-templates}"/*.txt work/
 for width in "${widths[@]}"; do
   program="$PWD/$build/driver$width/kattool$width"
   echo "== kattool$width in work/"
