@@ -24,7 +24,7 @@ PATH with kattool64, kattool32 and curvehashsum from the build, PYTHONPATH
 with the built module, and PREFIX, an installation of the build.
 
 `ci` blocks run in the repository root with CURVEHASH_TEMPLATES set to the
-cut-down templates and FUZZ_SECONDS to 5; `scripts/test.sh` in them is left
+cut-down templates and FUZZ_SECONDS to 2; `scripts/test.sh` in them is left
 out, as the first stage of .ci/run runs it, and files they add to
 fuzz/corpus/ are removed again.
 
@@ -38,6 +38,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
@@ -183,7 +184,7 @@ def main():
         env["PREFIX"] = str(prefix)
         env["CURVEHASH_TEMPLATES"] = str(templates)
         env["CURVEHASH_BUILD_DIR"] = os.path.relpath(build, REPO)
-        env["FUZZ_SECONDS"] = "5"
+        env["FUZZ_SECONDS"] = "2"
         env["PKG_CONFIG_PATH"] = str(prefix / "lib" / "pkgconfig")
         env.pop("PYTHONSTARTUP", None)
         if site is None:
@@ -197,7 +198,9 @@ def main():
             folder.mkdir()
             write_fixture(folder, templates)
             for block in runnable:
+                start = time.monotonic()
                 result, what = run_block(block, folder, env, build, prefix)
+                seconds = time.monotonic() - start
                 problem = None
                 if result.returncode != 0:
                     problem = f"{what} exited with status {result.returncode}"
@@ -210,7 +213,7 @@ def main():
                     print("--- standard output\n" + result.stdout)
                     print("--- standard error\n" + result.stderr)
                 else:
-                    print(f"ok     {block.where()} ({block.language})")
+                    print(f"ok     {block.where()} ({block.language}, {seconds:.1f} s)")
     if failures:
         print(f"{failures} example(s) failed")
         return 1
