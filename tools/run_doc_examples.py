@@ -42,7 +42,7 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-CODE_LANGUAGES = {"sh", "c", "cpp", "python", "console"}
+CODE_LANGUAGES = {"sh", "bash", "shell", "console", "c", "cpp", "c++", "python", "py"}
 RUNNERS = {("sh", "run"), ("c", "run"), ("cpp", "run"), ("python", "run"), ("sh", "ci")}
 FENCE = re.compile(r"^```(.*)$")
 CUT_DOWN_REPEAT = 64
@@ -58,7 +58,8 @@ class Block:
         self.expected = None
 
     def where(self):
-        return f"{self.path.relative_to(REPO)}:{self.line}"
+        shown = self.path.relative_to(REPO) if self.path.is_relative_to(REPO) else self.path
+        return f"{shown}:{self.line}"
 
 
 def read_blocks(path):
