@@ -33,6 +33,11 @@ CASES = [
 ]
 
 
+if os.environ.get("CURVEHASH_SANITIZED_BUILD"):
+    print("sanitized build: the C cases are skipped (a plain C program cannot load its library)", file=sys.stderr)
+    CASES = [case for case in CASES if not case[0].startswith("c_")]
+
+
 class DocExamplesRunner(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
