@@ -1,8 +1,9 @@
 """The manual pages against the programs and the header they describe.
 
 Every page renders without a single groff warning; every option that a
-program's --help lists appears in its page; every function the C header
-declares appears in curvehash(3). CTest passes the paths in the environment:
+program's --help lists appears in its page, and its OPTIONS section names no
+option that --help does not list; every function the C header declares
+appears in curvehash(3). CTest passes the paths in the environment:
 CURVEHASH_MAN_DIR, CURVEHASH_HEADER and one variable per program.
 """
 
@@ -40,6 +41,13 @@ def options_of(help_text):
     return sorted(set(OPTION.findall(help_text)))
 
 
+def section(text, title):
+    """The body of one section of a rendered page: from its heading to the
+    next line that starts in the first column."""
+    match = re.search(rf"^{title}\n(.*?)(?=^\S)", text, re.M | re.S)
+    return match.group(1) if match else ""
+
+
 def mentions(text, word):
     return re.search(r"(?<![\w-])" + re.escape(word) + r"(?![\w-])", text) is not None
 
@@ -66,6 +74,10 @@ class ManualPages(unittest.TestCase):
                 text = render(page)
                 missing = [option for option in options if not mentions(text, option)]
                 self.assertEqual(missing, [], f"{page} lacks options that {Path(program).name} --help lists")
+                documented = options_of(section(text, "OPTIONS"))
+                self.assertIn("--help", documented)  # the section was found
+                stale = [option for option in documented if option not in options]
+                self.assertEqual(stale, [], f"{page} documents options that {Path(program).name} does not have")
 
     def test_every_function_of_the_header_is_in_the_page(self):
         header = Path(os.environ.get("CURVEHASH_HEADER", MAN_DIR.parent / "include" / "curvehash.h")).read_text()
