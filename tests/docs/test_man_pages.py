@@ -1,9 +1,9 @@
 """The manual pages against the programs and the header they describe.
 
-Every page renders without a single groff warning; every option that a
-program's --help lists appears in its page, and its OPTIONS section names no
-option that --help does not list; every function the C header declares
-appears in curvehash(3). CTest passes the paths in the environment:
+Every page renders without a single groff warning; every option and
+environment variable that a program's --help lists appears in its page, and
+its OPTIONS section names no option that --help does not list; every
+function the C header declares appears in curvehash(3). CTest passes the paths in the environment:
 CURVEHASH_MAN_DIR, CURVEHASH_HEADER and one variable per program.
 """
 
@@ -25,8 +25,10 @@ PROGRAM_PAGES = [
 ]
 PAGES = ["kattool64.1", "curvehashsum.1", "curvehash.3"]
 
-# An option as --help writes it: a dash or two at the start of a word.
+# An option as --help writes it: a dash or two at the start of a word; and
+# the environment variables the programs read.
 OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][A-Za-z0-9-]*)")
+VARIABLE = re.compile(r"\b(CURVEHASH_[A-Z0-9_]+)\b")
 
 
 def render(page):
@@ -72,8 +74,9 @@ class ManualPages(unittest.TestCase):
                 options = options_of(help_text)
                 self.assertIn("--help", options)  # the help text was read at all
                 text = render(page)
-                missing = [option for option in options if not mentions(text, option)]
-                self.assertEqual(missing, [], f"{page} lacks options that {Path(program).name} --help lists")
+                names = options + sorted(set(VARIABLE.findall(help_text)))
+                missing = [name for name in names if not mentions(text, name)]
+                self.assertEqual(missing, [], f"{page} lacks what {Path(program).name} --help lists")
                 documented = options_of(section(text, "OPTIONS"))
                 self.assertIn("--help", documented)  # the section was found
                 stale = [option for option in documented if option not in options]
