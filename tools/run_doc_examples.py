@@ -44,7 +44,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parent.parent
 CODE_LANGUAGES = {"sh", "bash", "shell", "console", "c", "cpp", "c++", "python", "py"}
 RUNNERS = {("sh", "run"), ("c", "run"), ("cpp", "run"), ("python", "run"), ("sh", "ci")}
-FENCE = re.compile(r"^```(.*)$")
+FENCE = re.compile(r"^( *)```(.*)$")  # also indented, as in a list item
 CUT_DOWN_REPEAT = 64
 SHARD = 96 << 16
 
@@ -70,13 +70,14 @@ def read_blocks(path):
         fence = FENCE.match(line)
         if current is None:
             if fence:
-                current = (number, fence.group(1).strip(), [])
-        elif fence and not fence.group(1).strip():
-            start, info, body = current
+                current = (number, len(fence.group(1)), fence.group(2).strip(), [])
+        elif fence and not fence.group(2).strip():
+            start, _, info, body = current
             blocks.append(Block(path, start, info, "\n".join(body) + "\n"))
             current = None
         else:
-            current[2].append(line)
+            indent = current[1]
+            current[3].append(line[indent:] if line.startswith(" " * indent) else line.lstrip(" "))
     if current is not None:
         raise SystemExit(f"{path}:{current[0]}: the block is never closed")
     joined = []
@@ -111,12 +112,12 @@ def cut_down_templates(folder):
     extremely_long.write_text(text)
 
 
-def run(command, cwd, env, stdin_text=None):
-    return subprocess.run(command, cwd=cwd, env=env, input=stdin_text, capture_output=True, text=True)
+def run(command, cwd, env):
+    return subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True)
 
 
 def run_block(block, folder, env, build, prefix):
-    """Runs one block; returns (completed process or None, what was run)."""
+    """Runs one block; returns the completed process and what was run."""
     if block.language == "sh" and block.mark == "run":
         return run(["bash", "-euo", "pipefail", "-c", block.text], folder, env), "bash"
     if block.language == "python":

@@ -22,6 +22,8 @@ CASES = [
      "FAILED .*the output differs"),
     ("command_fails.md", f"{FENCE}sh run\nfalse\necho not reached\n{FENCE}\n", "FAILED .*exited with status 1"),
     ("pipe_fails.md", f"{FENCE}sh run\nfalse | cat\n{FENCE}\n", "FAILED .*exited with status 1"),
+    ("python_keeps_indentation.md", f"{FENCE}python run\nif True:\n    print('kept')\n{FENCE}\n"
+                                    f"{FENCE}output\nkept\n{FENCE}\n", "ok"),
     ("python_fails.md", f"{FENCE}python run\nraise SystemExit(3)\n{FENCE}\n", "FAILED .*exited with status 3"),
     ("c_does_not_build.md", f"{FENCE}c run\nint main(void) {{ int unused; return 0; }}\n{FENCE}\n", "FAILED .*gcc"),
     ("c_runs.md", f"{FENCE}c run\n#include <curvehash.h>\n#include <stdio.h>\n"
@@ -30,6 +32,9 @@ CASES = [
     ("folder_is_shared.md", f"{FENCE}sh run\necho kept > note\n{FENCE}\n{FENCE}sh run\ncat note small.bin | wc -c\n"
                             f"{FENCE}\n{FENCE}output\n1005\n{FENCE}\n", "ok"),
     ("unmarked.md", f"{FENCE}sh\necho never run\n{FENCE}\n", "a ```sh block without a run mark"),
+    ("in_a_list.md", f"- a step:\n\n  {FENCE}sh run\n  echo indented\n  {FENCE}\n  {FENCE}output\n  indented\n  {FENCE}\n",
+     "ok"),
+    ("unmarked_in_a_list.md", f"1. a step:\n   {FENCE}python\n   print()\n   {FENCE}\n", "without a run mark"),
 ]
 
 
