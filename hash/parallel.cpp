@@ -88,11 +88,8 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
 HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
     const std::size_t n = blockWords(state);
     for (std::size_t j = 0; j < n; ++j) state->checksum[j] ^= merged->checksum[j];
-    const Count128 before = toCount(state->blockCount);
-    const Count128 after = before + toCount(merged->blockCount);
-    fromCount(state->blockCount, after);
-    // A 64-bit index field holds at most 2^64 block indices.
-    const bool overflow = after < before || (state->counterWords * wordBits == 64 && state->blockCount[1] != 0);
+    const bool overflow = !moreBlocksFit(state, toCount(merged->blockCount));
+    fromCount(state->blockCount, toCount(state->blockCount) + toCount(merged->blockCount));
     if (!isInfinity(&merged->sum, state->curve->wordCount)) {
         if (state->runningSum.count == pointPoolCapacity) poolReduce(&state->runningSum, pointPoolCapacity - 1, state->curve);
         poolAppend(&state->runningSum, merged->sum, state->curve);
