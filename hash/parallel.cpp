@@ -19,32 +19,12 @@
 namespace curvehash {
 namespace {
 
-// Ranges per thread: a thread slowed down by other work on the machine
-// leaves its later ranges to the others.
-constexpr unsigned rangesPerThread = 4;
-
-struct Split {
-    unsigned threads;
-    unsigned ranges;
-};
-
-// How `blocks` blocks are worth splitting: no more threads than asked for,
-// and no range under minBytesPerThread bytes.
-Split splitFor(std::uint64_t blocks, std::size_t blockBytes, unsigned threads, std::uint64_t minBytesPerThread) {
-    const std::uint64_t bytes = blocks * blockBytes;
-    const std::uint64_t worth = minBytesPerThread == 0 ? bytes : bytes / minBytesPerThread;
-    if (threads <= 1 || worth <= 1) return {1, 1};
-    const unsigned used = worth < threads ? static_cast<unsigned>(worth) : threads;
-    const std::uint64_t ranges = std::uint64_t{used} * rangesPerThread;
-    return {used, static_cast<unsigned>(ranges < worth ? ranges : worth)};
-}
-
 // The merged result of `blocks` whole blocks at `message`, the first of them
 // block `firstBlock`, cut into split.ranges ranges that split.threads
 // threads take in turn: the calling thread and threads of its own (fewer
 // when a thread cannot be started).
 HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t firstBlock, std::uint64_t blocks,
-                      std::size_t blockBytes, Split split, PartialResult* merged) {
+                      std::size_t blockBytes, ParallelSplit split, PartialResult* merged) {
     const unsigned ranges = split.ranges;
     std::vector<PartialResult> results(ranges);
     std::vector<HashReturn> codes(ranges, FAIL);
@@ -85,6 +65,17 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
 
 }  // namespace
 
+ParallelSplit parallelSplitFor(std::uint64_t blocks, std::size_t blockBytes, unsigned threads,
+                               std::uint64_t minBytesPerThread) {
+    const std::uint64_t bytes = blocks * blockBytes;
+    const std::uint64_t worth = minBytesPerThread == 0 ? bytes : bytes / minBytesPerThread;
+    if (threads > parallelMaxThreads) threads = parallelMaxThreads;
+    if (threads <= 1 || worth <= 1) return {1, 1};
+    const unsigned used = worth < threads ? static_cast<unsigned>(worth) : threads;
+    const std::uint64_t ranges = std::uint64_t{used} * parallelRangesPerThread;
+    return {used, static_cast<unsigned>(ranges < worth ? ranges : worth)};
+}
+
 HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
     const std::size_t n = blockWords(state);
     for (std::size_t j = 0; j < n; ++j) state->checksum[j] ^= merged->checksum[j];
@@ -117,7 +108,7 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
         if (head > wholeBytes) head = wholeBytes;
     }
     const std::uint64_t blocks = (wholeBytes - head) / blockBytes;
-    const Split split = splitFor(blocks, blockBytes, threads, minBytesPerThread);
+    const ParallelSplit split = parallelSplitFor(blocks, blockBytes, threads, minBytesPerThread);
     // A partial state indexes its blocks in 64 bits: every index of the
     // split, the head block's included, must stay below 2^64. Beyond that,
     // Update carries into the high word itself.

@@ -119,7 +119,10 @@ CURVEHASH_API int curvehash_hash(unsigned digest_bits, const void *data, size_t 
 /* One message on several threads: the calls above with the work split over
  * up to `threads` threads, started and joined within the call. The results
  * are exactly those of the one-thread calls. threads 0 or 1 runs on the
- * calling thread, and so do inputs too small to gain from more. */
+ * calling thread, and so do inputs too small to gain from more. Any larger
+ * count is cut to one thread per 16 KiB of input and to at most 1024
+ * threads, so a count taken from elsewhere (a user, a processor count)
+ * needs no check of its own. */
 
 /* curvehash_hash on up to `threads` threads. */
 CURVEHASH_API int curvehash_hash_parallel(unsigned digest_bits, const void *data, size_t bytes, void *digest,

@@ -327,5 +327,27 @@ TEST(PartialStates, TheNeutralPartial) {
     EXPECT_TRUE(sameResult(untouched, before));
 }
 
+TEST(PartialStates, ParallelSplitsAreBounded) {
+    constexpr std::uint64_t mib = 1024 * 1024, share = parallelMinBytesPerThread;
+    const struct {
+        std::uint64_t bytes;
+        unsigned threads, wantThreads, wantRanges;
+    } cases[] = {
+        {256 * mib, ~0u, parallelMaxThreads, parallelMaxThreads * parallelRangesPerThread},
+        {256 * mib, parallelMaxThreads + 1, parallelMaxThreads, parallelMaxThreads * parallelRangesPerThread},
+        {256 * mib, 15, 15, 60},
+        {2 * share, 64, 2, 2},  // one thread per share
+        {share, 8, 1, 1},       // not worth a second thread
+        {256 * mib, 0, 1, 1},
+        {256 * mib, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.threads) + " threads");
+        const ParallelSplit split = parallelSplitFor(c.bytes / 16, 16, c.threads, share);
+        EXPECT_EQ(split.threads, c.wantThreads);
+        EXPECT_EQ(split.ranges, c.wantRanges);
+    }
+}
+
 }  // namespace
 }  // namespace curvehash::hashtest
