@@ -3,6 +3,7 @@
 #include "hash/parallel.h"
 
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -50,6 +51,8 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
             workers.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // the threads that did start, and this one, take all ranges
+        } catch (const std::bad_alloc&) {
+            break;  // likewise: the new thread's own record could not be had
         }
     }
     work();
@@ -88,6 +91,26 @@ HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
     return overflow ? FAIL : SUCCESS;
 }
 
+namespace {
+
+// The `blocks` whole blocks at `middle`, which come next in `state`, hashed
+// in split.ranges ranges and folded in; on the calling thread alone when
+// there is no memory for the ranges' results.
+HashReturn absorbSplit(HashState* state, const BitSequence* middle, std::uint64_t blocks, ParallelSplit split) {
+    const std::size_t blockBytes = state->blockBytes;
+    PartialResult merged;
+    try {
+        if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
+                       &merged) != SUCCESS)
+            return FAIL;
+    } catch (const std::bad_alloc&) {
+        return absorbBytes(state, middle, blocks * blockBytes);
+    }
+    return absorbPartial(state, &merged);
+}
+
+}  // namespace
+
 HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
                              unsigned threads, std::uint64_t minBytesPerThread) {
     HashState state;
@@ -119,12 +142,8 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
     if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
 
     if (absorbBytes(state, message, head) != SUCCESS) return FAIL;
-    PartialResult merged;
     const BitSequence* middle = message + head;
-    if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
-                   &merged) != SUCCESS)
-        return FAIL;
-    if (absorbPartial(state, &merged) != SUCCESS) return FAIL;
+    if (absorbSplit(state, middle, blocks, split) != SUCCESS) return FAIL;
     const std::uint64_t used = head + blocks * blockBytes;
     if (absorbBytes(state, message + used, wholeBytes - used) != SUCCESS) return FAIL;
     if (const unsigned trailing = dataBits % 8; trailing != 0) keepPartialByte(state, message[wholeBytes], trailing);
