@@ -174,6 +174,21 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
     }
 }
 
+// A header value is everything after the colon, its usual blank included:
+// 127 characters of it are copied, 128 are refused (as in the failure table).
+TEST(KatTool, AHeaderValueOf127CharactersIsCopied) {
+    std::string name(127, 'n');
+    name[0] = ' ';
+    ScratchDir dir;
+    copyFixtures(dir.path());
+    fs::remove(dir / "LongMsgKAT.txt");
+    writeFile(dir / "ShortMsgKAT.txt", "# Algorithm Name:" + name + "\n# Principal Submitter: b\nLen = 0\nMsg = 00\n");
+    const ProgramRun run = runProgram(katTool, dir.path());
+    EXPECT_EQ(run.out, std::string(finishedLines224[0]) + "Couldn't open <LongMsgKAT.txt> for read\n");
+    const std::string result = readFile(dir / resultName("ShortMsgKAT", 224, widthTag));
+    EXPECT_NE(result.find("\n# Algorithm Name:" + name + "\n"), std::string::npos) << result;
+}
+
 // A result file that cannot be written whole never replaces the one
 // before: the temporary is removed, whether the write fails at once (the
 // header) or when the file is closed (the vectors).
