@@ -32,12 +32,14 @@
 #include "curve/curve.h"
 #include "curvehash.h"
 #include "field/field.h"
+#include "fuzz/fuzz_input.h"
 #include "hash/parameter_sets.h"
 
 namespace {
 
 using curvehash::CurveParams;
 using curvehash::FieldElement;
+using curvehash::fuzzing::Input;
 using curvehash::Word;
 using curvehash::wordBits;
 
@@ -52,15 +54,6 @@ constexpr std::size_t countAt = 8, checksumAt = 24, xAt = 56, yAt = 128, coordin
     do { \
         if (!(condition)) fault(what); \
     } while (0)
-
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t next = 0;
-
-    bool empty() const { return next >= size; }
-    std::uint8_t byte() { return next < size ? data[next++] : 0; }
-};
 
 std::uint64_t littleEndian(const unsigned char* bytes, std::size_t count) {
     std::uint64_t value = 0;
