@@ -52,7 +52,7 @@ __all__ = [
 _READ_BYTES = 1 << 20
 
 
-def file_digest(fileobj, bits=256, *, threads=1):
+def file_digest(fileobj, bits: int = 256, *, threads: int = 1) -> CurveHash:
     """A hash object fed with the rest of a binary file object, from its
     position to its end, which is where it leaves the position; as
     hashlib.file_digest. A regular file is read and hashed in C without the
@@ -88,7 +88,7 @@ def _regular_descriptor(fileobj):
     return fd
 
 
-def file_partial(bits, file, offset, length, *, threads=1):
+def file_partial(bits: int, file, offset: int, length: int, *, threads: int = 1) -> bytes:
     """The partial of the `length` bytes of a file from byte `offset`, a
     range of whole blocks (ValueError otherwise), read and hashed in C
     without the GIL. file is a path, a descriptor, or has fileno(). A file
