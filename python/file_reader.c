@@ -114,16 +114,18 @@ static file_range_outcome read_overlapped(source *from, unsigned char *buffers, 
         pthread_mutex_lock(&shared.mutex);
         while (!shared.full[i] && !shared.finished) pthread_cond_wait(&shared.changed, &shared.mutex);
         const int ready = shared.full[i];
+        const size_t count = shared.count[i];
         pthread_mutex_unlock(&shared.mutex);
         if (!ready) break;  /* the buffers are filled in order, so this one was never to come */
-        outcome.consumer_result = consume(context, shared.buffer[i], shared.count[i]);
+        /* Buffer i is the consumer's until it is marked empty again. */
+        outcome.consumer_result = consume(context, shared.buffer[i], count);
         pthread_mutex_lock(&shared.mutex);
         shared.full[i] = 0;
         if (outcome.consumer_result != 0) shared.stop = 1;
         pthread_cond_broadcast(&shared.changed);
         pthread_mutex_unlock(&shared.mutex);
         if (outcome.consumer_result != 0) break;
-        outcome.bytes += shared.count[i];
+        outcome.bytes += count;
         i = 1 - i;
     }
     pthread_join(reader, NULL);
