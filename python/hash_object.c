@@ -265,19 +265,12 @@ static PyObject *hash_update_file(HashObject *self, PyObject *args, PyObject *kw
         return NULL;
     if ((range.fd = PyObject_AsFileDescriptor(file)) < 0) return NULL;
     if (offset_given != Py_None) {
-        long long offset = PyLong_Check(offset_given) ? PyLong_AsLongLong(offset_given) : -2;
-        if (offset == -1 && PyErr_Occurred()) return NULL;
-        if (offset < 0) return PyErr_Format(PyExc_ValueError, "offset must be None or an int of 0 or more");
-        range.offset = offset;
+        uint64_t offset;
+        if (count_of(offset_given, "offset", INT64_MAX, &offset) != 0) return NULL;
+        range.offset = (int64_t)offset;
     }
-    if (length_given != Py_None) {
-        unsigned long long length = PyLong_Check(length_given) ? PyLong_AsUnsignedLongLong(length_given) : 0;
-        if (!PyLong_Check(length_given) || (length == (unsigned long long)-1 && PyErr_Occurred())) {
-            PyErr_Clear();
-            return PyErr_Format(PyExc_ValueError, "length must be None or an int from 0 to 2**64 - 2");
-        }
-        range.length = length;
-    }
+    if (length_given != Py_None && count_of(length_given, "length", UINT64_MAX - 1, &range.length) != 0)
+        return NULL;
     chunk = (unsigned long long)FILE_CHUNK_PER_THREAD * (self->threads > 1 ? self->threads : 1);
     range.chunk_bytes = chunk < FILE_CHUNK_MAX ? (size_t)chunk : FILE_CHUNK_MAX;
     range.overlap = self->threads > 1;
