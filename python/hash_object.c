@@ -88,7 +88,7 @@ static int update_from(HashObject *self, PyObject *data) {
 /* A new object of `type`: `base` (NULL: none) holds its blocks from
  * first_block on, and the state goes on after them. */
 HashObject *new_object(PyTypeObject *type, unsigned digest_bits, unsigned threads, uint64_t first_block,
-                              const curvehash_partial *base) {
+                       const curvehash_partial *base) {
     uint64_t blocks[2] = {0, 0};
     unsigned base_bits = digest_bits;
     HashObject *self;
@@ -123,7 +123,6 @@ PyObject *fed(HashObject *self, PyObject *data) {
     }
     return (PyObject *)self;
 }
-
 
 static void hash_dealloc(HashObject *self) {
     if (self->lock != NULL) PyThread_free_lock(self->lock);
