@@ -327,10 +327,15 @@ static PyMethodDef hash_methods[] = {
     {NULL, NULL, 0, NULL},
 };
 
+/* The attributes both types have. */
+#define COMMON_ATTRIBUTES                                                                                        \
+    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},                 \
+    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},                      \
+    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", \
+     NULL}
+
 static PyGetSetDef hash_getset[] = {
-    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},
-    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},
-    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", NULL},
+    COMMON_ATTRIBUTES,
     {NULL, NULL, NULL, NULL, NULL},
 };
 
@@ -382,9 +387,7 @@ static PyMethodDef partial_methods[] = {
 };
 
 static PyGetSetDef partial_getset[] = {
-    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},
-    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},
-    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", NULL},
+    COMMON_ATTRIBUTES,
     {"first_block", (getter)partial_first_block, NULL, "The message block the range starts at.", NULL},
     {NULL, NULL, NULL, NULL, NULL},
 };
