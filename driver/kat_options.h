@@ -14,6 +14,9 @@
 
 namespace kat {
 
+class MonteCarloAhead;
+class ThreadBudget;
+
 struct KatOptions {
     // Folder of the templates and result files; nullptr: the current one.
     // Messages and result-file headers always name the files without it.
@@ -49,6 +52,13 @@ struct KatOptions {
     // Monte Carlo chain: outer groups, each of inner hashes.
     int monteCarloInner = monteCarloInnerHashes;
     int monteCarloOuter = 100;
+
+    // Set by runKatGenerators for the generators of its run: the budget of
+    // `threads` that the extremely-long message shares with the Monte Carlo
+    // chains computed ahead (it takes what they leave, counted anew for
+    // each chunk), and those chains. nullptr: none.
+    ThreadBudget* threadBudget = nullptr;
+    MonteCarloAhead* monteCarloAhead = nullptr;
 };
 
 }  // namespace kat
