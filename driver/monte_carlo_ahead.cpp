@@ -36,6 +36,8 @@ MonteCarloAhead::~MonteCarloAhead() {
 
 void MonteCarloAhead::work() {
     for (;;) {
+        // The loan is held before a chain shows as taken.
+        const ThreadBudget::Loan loan(budget_);
         Chain* next = nullptr;
         {
             const std::lock_guard lock(mutex_);
@@ -55,7 +57,6 @@ void MonteCarloAhead::work() {
 }
 
 void MonteCarloAhead::compute(Chain& chain) {
-    const ThreadBudget::Loan loan(budget_);
     // The same buffers as genMonteCarlo's: the digest buffer starts as the
     // seed, and Hash writes the digest at its front.
     unsigned char message[monteCarloMessageBytes];
@@ -96,6 +97,16 @@ const MonteCarloAhead::Chain* MonteCarloAhead::claim(int digestBits,
         return chain.state == Chain::State::computing ? &chain : nullptr;
     }
     return nullptr;
+}
+
+bool MonteCarloAhead::taken(int digestBits) {
+    const std::lock_guard lock(mutex_);
+    for (const Chain& chain : chains_) {
+        if (chain.digestBits == digestBits) {
+            return chain.state == Chain::State::computing;
+        }
+    }
+    return false;
 }
 
 const unsigned char* MonteCarloAhead::groupDigest(const Chain* chain, int group) {

@@ -58,6 +58,10 @@ public:
     // takes back to compute itself.
     const Chain* claim(int digestBits, const unsigned char (&seed)[monteCarloMessageBytes], int inner, int outer);
 
+    // Whether a worker has taken the chain of digestBits, so that claim
+    // will give it (for the tests, which cannot time a worker's start).
+    bool taken(int digestBits);
+
     // Waits until group `group` (0 <= group < outer) of a claimed chain is
     // done and returns its last digest, digestBits / 8 bytes (at most 128).
     const unsigned char* groupDigest(const Chain* chain, int group);
