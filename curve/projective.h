@@ -60,4 +60,15 @@ void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const Project
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve);
 
+// The windows of the scalar are summed in fixedBaseChains independent
+// accumulators (window j in accumulator j mod chains), whose additions
+// interleave so that their field operations overlap, and which are joined
+// at the end. fixedBaseMulProjectiveChains chooses the count: 1, the single
+// chain, or fixedBaseChains; the result is the same point. With one chain
+// the rare cases of the addition (an entry equal to the sum so far) can be
+// reached with chosen scalars, which is why the tests keep it.
+inline constexpr unsigned fixedBaseChains = 2;
+void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                                  const CurveParams* curve, unsigned chains);
+
 }  // namespace curvehash
