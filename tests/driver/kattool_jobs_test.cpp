@@ -77,7 +77,16 @@ TEST(KatToolJobs, AFailureBeforeTheFirstChainIsWrittenEndsTheRunAsOnOneJob) {
 
 // The 224-bit chain, computed ahead, is written in its place; the failure
 // at 256 bits leaves no later file, although their chains were under way.
+// Each run hashes the whole chain of 100,000 messages, so only the 64-bit
+// suite of the carry-less build runs it: the driver's threads are the same
+// code in every build.
 TEST(KatToolJobs, AFailureAfterAChainComputedAheadEndsTheRunAsOnOneJob) {
+#ifdef CURVEHASH_PORTABLE_ONLY
+    GTEST_SKIP() << "skipped in the portable-only build: two runs of the full 224-bit chain";
+#endif
+    if (curvehash::wordBits != 64) {
+        GTEST_SKIP() << "the 64-bit suite runs it";
+    }
     const std::string short256 = resultName("ShortMsgKAT", 256, widthTag);
     expectTheSameEndOnEveryJobCount({"short at 256: result name is a folder", folderAt("ShortMsgKAT", 256), 1,
                                      "finished MonteCarloKAT for <224>\nCouldn't open <" + short256 + "> for write\n",
