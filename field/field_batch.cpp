@@ -45,4 +45,61 @@ void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::s
     copyWords(inverses[first].data(), running.data(), wordCount);
 }
 
+namespace {
+
+// The inverses of the four lanes of `totals`, from one inversion: with
+// ab = t0 t1 and cd = t2 t3, (ab cd)^-1 cd = ab^-1, and ab^-1 t1 = t0^-1.
+void invertFourLanes(LaneGroup& inverses, const LaneGroup& totals, FieldId field) {
+    FieldElement t[laneCount];
+    for (std::size_t lane = 0; lane < laneCount; ++lane) laneStore(t[lane].data(), field, totals, lane);
+    FieldElement ab, cd, all, inverseAb, inverseCd, single;
+    fieldMul(ab.data(), field, t[0].data(), t[1].data());
+    fieldMul(cd.data(), field, t[2].data(), t[3].data());
+    fieldMul(all.data(), field, ab.data(), cd.data());
+    fieldInvert(all.data(), field, all.data());
+    fieldMul(inverseAb.data(), field, all.data(), cd.data());
+    fieldMul(inverseCd.data(), field, all.data(), ab.data());
+    const Word* halfInverse[laneCount] = {inverseAb.data(), inverseAb.data(), inverseCd.data(), inverseCd.data()};
+    for (std::size_t lane = 0; lane < laneCount; ++lane) {
+        fieldMul(single.data(), field, halfInverse[lane], t[lane ^ 1].data());
+        laneLoad(inverses, lane, field, single.data());
+    }
+}
+
+}  // namespace
+
+void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count, FieldId field) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    if (count == 0) return;
+    const std::size_t groups = (count + laneCount - 1) / laneCount;
+    for (std::size_t lane = count - (groups - 1) * laneCount; lane < laneCount; ++lane)
+        laneSetSmall(values[groups - 1], lane, field, 1);
+
+    // A zero would spoil its chain's product; no caller in the hash ever
+    // passes one, so the rare case takes the plain road.
+    for (std::size_t e = 0; e < count; ++e) {
+        if (!laneIsZero(values[e / laneCount], e % laneCount, field)) continue;
+        for (std::size_t i = 0; i < groups * laneCount; ++i) {
+            FieldElement value;
+            laneStore(value.data(), field, values[i / laneCount], i % laneCount);
+            fieldInvert(value.data(), field, value.data());
+            laneLoad(inverses[i / laneCount], i % laneCount, field, value.data());
+        }
+        return;
+    }
+
+    // inverses[g] <- values[0] ... values[g], lane by lane.
+    inverses[0] = values[0];
+    for (std::size_t g = 1; g < groups; ++g) lanesMul(&inverses[g], field, &inverses[g - 1], &values[g], 1);
+
+    // running = (values[0] ... values[g])^-1 lane by lane, for the current g.
+    LaneGroup running;
+    invertFourLanes(running, inverses[groups - 1], field);
+    for (std::size_t g = groups; g-- > 1;) {
+        lanesMul(&inverses[g], field, &running, &inverses[g - 1], 1);
+        lanesMul(&running, field, &running, &values[g], 1);
+    }
+    inverses[0] = running;
+}
+
 }  // namespace curvehash

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "field/field_id.h"
+#include "field/field_lanes.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -20,5 +21,16 @@ namespace curvehash {
 // elements each; Words at and above the field's word count are neither read
 // nor written. count may be 0.
 void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::size_t count, FieldId field);
+
+// The same on lane groups, element e being lane e % 4 of group e / 4: four
+// interleaved chains of running products, one per lane, so that the
+// products of neighbouring elements go through the lane routines together
+// instead of waiting on each other. The four chains' totals share the one
+// fieldInvert. `values` is working storage: the lanes of its last group
+// from `count` on are set to 1, and those lanes of `inverses` receive 1.
+// Zero elements map to zero (a batch with a zero in it is inverted element
+// by element). `inverses` and `values` are separate arrays of
+// ceil(count / 4) groups; count may be 0.
+void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count, FieldId field);
 
 }  // namespace curvehash

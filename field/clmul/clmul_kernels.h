@@ -25,6 +25,7 @@
 #include "field/clmul/multi_square_tables.h"
 #include "field/field_id.h"
 #include "field/field_routines.h"
+#include "field/lanes_one_by_one.h"
 #include "field/word.h"
 
 #define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
@@ -507,7 +508,9 @@ struct TargetRoutines {
     CURVEHASH_CLMUL_TARGET static void halfTrace(Word* out, FieldId field, Word* a) {
         dispatchWords<Operation::halfTrace, Path>(out, field, a, nullptr);
     }
-    static constexpr FieldRoutines table() { return {mul, square, invert, halfTrace}; }
+    static constexpr FieldRoutines table() {
+        return {mul, square, invert, halfTrace, lanesMulOneByOne<mul>, lanesSquareOneByOne<square>};
+    }
 };
 
 }  // namespace
