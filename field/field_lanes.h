@@ -40,7 +40,7 @@ struct alignas(64) LaneGroup {
     LaneLimb limbs[maxLanePairs * 2 * laneCount];
 };
 
-// 64-bit limbs of one element of `field`: 5, 7 or 9.
+// 64-bit limbs of one element of `field`: 5, 7 or 9 (in both widths).
 constexpr std::size_t fieldLimbCount(FieldId field) { return (fieldDegree(field) + 63) / 64; }
 
 // 128-bit pairs of one element of `field`: 3, 4 or 5.
@@ -53,28 +53,70 @@ constexpr std::size_t laneLimbIndex(std::size_t lane, std::size_t limb) {
 
 // ---- Moving elements in and out ---------------------------------------------
 
+namespace lanedetail {
+
+// Limb by limb with fixed-size copies, so that each turns into one move;
+// byteCount is a multiple of 4.
+template <std::size_t Pairs>
+inline void loadLimbs(LaneGroup& group, std::size_t lane, const unsigned char* src, std::size_t byteCount) {
+    for (std::size_t j = 0; j < 2 * Pairs; ++j) {
+        LaneLimb limb = 0;
+        if (8 * j + 8 <= byteCount) {
+            std::memcpy(&limb, src + 8 * j, 8);
+        } else if (8 * j + 4 <= byteCount) {
+            std::uint32_t half;
+            std::memcpy(&half, src + 8 * j, 4);
+            limb = half;
+        }
+        group.limbs[laneLimbIndex(lane, j)] = limb;
+    }
+}
+
+template <std::size_t Pairs>
+inline void storeLimbs(unsigned char* dst, const LaneGroup& group, std::size_t lane, std::size_t byteCount) {
+    for (std::size_t j = 0; j < 2 * Pairs; ++j) {
+        const LaneLimb limb = group.limbs[laneLimbIndex(lane, j)];
+        if (8 * j + 8 <= byteCount) {
+            std::memcpy(dst + 8 * j, &limb, 8);
+        } else if (8 * j + 4 <= byteCount) {
+            const auto half = static_cast<std::uint32_t>(limb);
+            std::memcpy(dst + 8 * j, &half, 4);
+        }
+    }
+}
+
+}  // namespace lanedetail
+
+// Lane `lane` of `group` <- the little-endian integer in the `byteCount`
+// bytes at `bytes` (a multiple of 4, at most the field's element size),
+// zero above them; the spare limb is cleared.
+inline void laneLoadBytes(LaneGroup& group, std::size_t lane, FieldId field, const void* bytes,
+                          std::size_t byteCount) {
+    const auto* src = static_cast<const unsigned char*>(bytes);
+    switch (field) {
+        case FieldId::b283: lanedetail::loadLimbs<fieldLanePairs(FieldId::b283)>(group, lane, src, byteCount); break;
+        case FieldId::b409: lanedetail::loadLimbs<fieldLanePairs(FieldId::b409)>(group, lane, src, byteCount); break;
+        case FieldId::b571: lanedetail::loadLimbs<fieldLanePairs(FieldId::b571)>(group, lane, src, byteCount); break;
+    }
+}
+
 // Lane `lane` of `group` <- the element in the first fieldWordCount(field)
 // Words of `value`; the spare limb is cleared.
 inline void laneLoad(LaneGroup& group, std::size_t lane, FieldId field, const Word* value) {
-    const std::size_t bytes = fieldWordCount(field) * sizeof(Word);
-    const auto* src = reinterpret_cast<const unsigned char*>(value);
-    for (std::size_t q = 0; q < fieldLanePairs(field); ++q) {
-        auto* dst = reinterpret_cast<unsigned char*>(&group.limbs[laneLimbIndex(lane, 2 * q)]);
-        const std::size_t at = 16 * q;
-        const std::size_t take = bytes - at < 16 ? bytes - at : 16;
-        std::memcpy(dst, src + at, take);
-        if (take < 16) std::memset(dst + take, 0, 16 - take);
+    switch (field) {
+        case FieldId::b283: lanedetail::loadLimbs<3>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount283 * sizeof(Word)); break;
+        case FieldId::b409: lanedetail::loadLimbs<4>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount409 * sizeof(Word)); break;
+        case FieldId::b571: lanedetail::loadLimbs<5>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount571 * sizeof(Word)); break;
     }
 }
 
 // The first fieldWordCount(field) Words of `value` <- lane `lane` of `group`.
 inline void laneStore(Word* value, FieldId field, const LaneGroup& group, std::size_t lane) {
-    const std::size_t bytes = fieldWordCount(field) * sizeof(Word);
     auto* dst = reinterpret_cast<unsigned char*>(value);
-    for (std::size_t q = 0; q < fieldLanePairs(field); ++q) {
-        const auto* src = reinterpret_cast<const unsigned char*>(&group.limbs[laneLimbIndex(lane, 2 * q)]);
-        const std::size_t at = 16 * q;
-        std::memcpy(dst + at, src, bytes - at < 16 ? bytes - at : 16);
+    switch (field) {
+        case FieldId::b283: lanedetail::storeLimbs<3>(dst, group, lane, wordCount283 * sizeof(Word)); break;
+        case FieldId::b409: lanedetail::storeLimbs<4>(dst, group, lane, wordCount409 * sizeof(Word)); break;
+        case FieldId::b571: lanedetail::storeLimbs<5>(dst, group, lane, wordCount571 * sizeof(Word)); break;
     }
 }
 

@@ -24,9 +24,11 @@ extern const FieldRoutines clmul256Routines;
 // four-lane kernels of its own.
 bool clmul512Available();
 
-// The lane kernels: two lanes per register (clmul256_lanes.cpp, AVX2) and
-// four (clmul512_lanes.cpp, AVX-512F). Same contract as lanesMul and
-// lanesSquare (field/field_lanes.h).
+// The lane kernels: one lane per register (clmul128_lanes.cpp), two
+// (clmul256_lanes.cpp, AVX2) and four (clmul512_lanes.cpp, AVX-512F). Same
+// contract as lanesMul and lanesSquare (field/field_lanes.h).
+void clmul128MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
+void clmul128SquareLanes(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
 void clmul256MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
 void clmul256SquareLanes(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
 void clmul512MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
