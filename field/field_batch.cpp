@@ -71,9 +71,8 @@ void invertFourLanes(LaneGroup& inverses, const LaneGroup& totals, FieldId field
 void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count, FieldId field) {
     CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
     if (count == 0) return;
-    const std::size_t groups = (count + laneCount - 1) / laneCount;
-    for (std::size_t lane = count - (groups - 1) * laneCount; lane < laneCount; ++lane)
-        laneSetSmall(values[groups - 1], lane, field, 1);
+    const std::size_t groups = invertLanesGroups(count);
+    for (std::size_t e = count; e < groups * laneCount; ++e) laneSetSmall(values[e / laneCount], e % laneCount, field, 1);
 
     // A zero would spoil its chain's product; no caller in the hash ever
     // passes one, so the rare case takes the plain road.
@@ -88,18 +87,27 @@ void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count,
         return;
     }
 
-    // inverses[g] <- values[0] ... values[g], lane by lane.
+    // inverses[g] <- values[g] values[g - 2] values[g - 4] ... lane by lane:
+    // the even and the odd groups form two chains, so every lanesMul call
+    // has two independent groups to work on.
     inverses[0] = values[0];
-    for (std::size_t g = 1; g < groups; ++g) lanesMul(&inverses[g], field, &inverses[g - 1], &values[g], 1);
+    inverses[1] = values[1];
+    for (std::size_t g = 2; g < groups; g += 2) lanesMul(&inverses[g], field, &inverses[g - 2], &values[g], 2);
 
-    // running = (values[0] ... values[g])^-1 lane by lane, for the current g.
-    LaneGroup running;
-    invertFourLanes(running, inverses[groups - 1], field);
-    for (std::size_t g = groups; g-- > 1;) {
-        lanesMul(&inverses[g], field, &running, &inverses[g - 1], 1);
-        lanesMul(&running, field, &running, &values[g], 1);
+    // running[0] and running[1]: the inverses of the even and the odd
+    // chain's products up to the current g, lane by lane; the eight chain
+    // totals share one inversion.
+    LaneGroup running[2], both;
+    lanesMul(&both, field, &inverses[groups - 2], &inverses[groups - 1], 1);
+    invertFourLanes(both, both, field);
+    lanesMul(&running[0], field, &both, &inverses[groups - 1], 1);
+    lanesMul(&running[1], field, &both, &inverses[groups - 2], 1);
+    for (std::size_t g = groups - 2; g >= 2; g -= 2) {
+        lanesMul(&inverses[g], field, running, &inverses[g - 2], 2);
+        lanesMul(running, field, running, &values[g], 2);
     }
-    inverses[0] = running;
+    inverses[0] = running[0];
+    inverses[1] = running[1];
 }
 
 }  // namespace curvehash

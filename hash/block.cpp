@@ -27,7 +27,7 @@ inline Word byteSwap(Word w) {
 // Elements one round inverts: a denominator per pool pair, a candidate per
 // try of every pending block; and the lane groups that hold them.
 constexpr std::size_t maxRoundInversions = pointPoolCapacity / 2 + searchBatchBlocks;
-constexpr std::size_t maxRoundGroups = (maxRoundInversions + laneCount - 1) / laneCount;
+constexpr std::size_t maxRoundGroups = invertLanesGroups(maxRoundInversions);
 
 // counter += step over `words` Words; true when it wraps past 2^k - 1.
 bool advanceCounter(Word* counter, std::size_t words, Word step) {
@@ -53,6 +53,21 @@ bool advanceLaneCounter(LaneGroup& group, std::size_t lane, unsigned counterBits
 // Bytes of a pending block's x that are written: counter, index, block.
 std::size_t candidateBytes(const HashState* state) {
     return (2 * state->counterWords + blockWords(state)) * sizeof(Word);
+}
+
+// The same from the field alone (B-283: 8 + 8 + 16, B-409: 8 + 8 + 24,
+// B-571: 16 + 16 + 32), as a constant for each field's copy.
+constexpr std::size_t candidateBytesOf(FieldId field) {
+    return field == FieldId::b283 ? 32 : field == FieldId::b409 ? 40 : 64;
+}
+
+// Lane `lane` of `group` <- the candidate x of a pending block.
+inline void loadCandidate(LaneGroup& group, std::size_t lane, FieldId field, const Word* x) {
+    switch (field) {
+        case FieldId::b283: laneLoadBytes(group, lane, FieldId::b283, x, candidateBytesOf(FieldId::b283)); break;
+        case FieldId::b409: laneLoadBytes(group, lane, FieldId::b409, x, candidateBytesOf(FieldId::b409)); break;
+        case FieldId::b571: laneLoadBytes(group, lane, FieldId::b571, x, candidateBytesOf(FieldId::b571)); break;
+    }
 }
 
 // Up to four accepted candidates on their way through y recovery: x and
@@ -116,6 +131,7 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
     const FieldId f = curve->field;
     const std::size_t k = curve->wordCount;
     const std::size_t xBytes = candidateBytes(state);
+    CURVEHASH_VERIFY_CHECK(xBytes == candidateBytesOf(f));
     const std::size_t counterWords = state->counterWords;
     const unsigned counterBits = static_cast<unsigned>(counterWords * wordBits);
     const std::size_t choiceWord = xBytes / sizeof(Word) - 1;  // top bit of the block
@@ -135,7 +151,7 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
         for (; made < tries; ++made) {
             LaneGroup& group = denominators[count / laneCount];
             const std::size_t lane = count % laneCount;
-            laneLoadBytes(group, lane, f, pending, xBytes);
+            loadCandidate(group, lane, f, pending);
             if (advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
             ++count;
         }
@@ -169,9 +185,10 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
             found.choice[lane] = state->pending[block].x[choiceWord] >> (wordBits - 1);
             if (++found.used == laneCount) recoverPoints(&state->runningSum, found, b, curve);
         } else {
-            if (advanceCounter(state->pending[block].x.data(), counterWords, static_cast<Word>(2 * made)))
-                return AbsorbResult::searchCounterExhausted;
+            // Moved down first, then advanced where it now lies.
             if (kept != block) state->pending[kept] = state->pending[block];
+            if (advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made)))
+                return AbsorbResult::searchCounterExhausted;
             ++kept;
         }
         candidate += made;

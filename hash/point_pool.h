@@ -19,6 +19,7 @@
 
 #include "curve/curve.h"
 #include "curve/projective.h"
+#include "field/field_batch.h"
 #include "field/field_lanes.h"
 #include "hash/hash_interface.h"
 
@@ -28,8 +29,9 @@ namespace curvehash {
 // must have room).
 void poolAppend(PointPool* pool, const Point& P, const CurveParams* curve);
 
-// Lane groups that hold one denominator per pair of a full pool.
-inline constexpr std::size_t poolPairGroups = (pointPoolCapacity / 2 + laneCount - 1) / laneCount;
+// Lane groups that hold one denominator per pair of a full pool, as many as
+// fieldInvertLanes needs for them.
+inline constexpr std::size_t poolPairGroups = invertLanesGroups(pointPoolCapacity / 2);
 
 // First step: settle the pairs with equal x and write x1 + x2 of each other
 // pair, in pool order, as elements 0, 1, ... of `denominators` in lane form

@@ -172,7 +172,7 @@ TEST_P(FieldLanes, InvertLanesMatchesSingles) {
     FieldPathScope scope(std::get<0>(GetParam()));
     std::mt19937_64 rng(field().m + 7);
     const FieldId id = field().id;
-    for (std::size_t size : {1u, 3u, 4u, 5u, 8u, 30u, 129u}) {
+    for (std::size_t size : {1u, 3u, 4u, 5u, 8u, 9u, 13u, 30u, 129u}) {
         for (bool withZero : {false, true}) {
             SCOPED_TRACE(std::to_string(size) + " elements" + (withZero ? ", one of them zero" : ""));
             std::vector<FieldElement> values;
@@ -182,7 +182,9 @@ TEST_P(FieldLanes, InvertLanesMatchesSingles) {
                 for (FieldElement& value : values)
                     if (wordsAreZero(value.data(), field().wordCount)) value = monomial(field(), 3);
             if (withZero) values[rng() % size] = FieldElement{};
-            std::vector<LaneGroup> groups = pack(values), inverses(groups.size());
+            std::vector<LaneGroup> groups = pack(values);
+            groups.resize(invertLanesGroups(size));
+            std::vector<LaneGroup> inverses(groups.size());
             fieldInvertLanes(inverses.data(), groups.data(), size, id);
             for (std::size_t e = 0; e < size; ++e) {
                 FieldElement want{}, got{};
