@@ -361,13 +361,43 @@ CURVEHASH_CLMUL_INLINE const Limb* halfTraceChunkTable() {
     if constexpr (Field::m == 571) return halfTraceChunkTable571;
 }
 
+// out <- L(a) from a table of 8-bit chunks (LimbField::byteTableLimbs).
+template <class Field, class RowSum>
+CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
+                                           const Limb* table) {
+    constexpr unsigned N = Field::limbs;
+    alignas(16) Limb limbs[2 * Element<N>::pairs];
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q)
+        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+    RowSum sum;
+    const Limb* block = table;
+    for (unsigned w = 0; w < N; ++w) {
+        Limb limb = limbs[w];
+        const unsigned chunks = w + 1 < N ? 8 : Field::bytes - 8 * (N - 1);
+#pragma GCC unroll 8
+        for (unsigned c = 0; c < chunks; ++c) {
+            sum.add(block + (limb & 255) * N);
+            limb >>= 8;
+            block += 256 * N;
+        }
+    }
+    sum.result(out);
+}
+
 // out <- H(a with bit 0 cleared). The half-trace is linear, so one table
-// row per 4-bit chunk replaces the bit-serial passes of the portable code.
+// row per chunk replaces the bit-serial passes of the portable code: 8-bit
+// chunks for B-283, 4-bit ones for the others.
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     Element<Field::limbs> even = a;
     even.pair[0] = _mm_andnot_si128(_mm_cvtsi32_si128(1), even.pair[0]);
-    applyChunkTable<Field, typename Path::template RowSum<Field::limbs>>(out, even, halfTraceChunkTable<Field>());
+    using RowSum = typename Path::template RowSum<Field::limbs>;
+    if constexpr (Field::m == 283) {
+        applyByteTable<Field, RowSum>(out, even, halfTraceByteTable283);
+    } else {
+        applyChunkTable<Field, RowSum>(out, even, halfTraceChunkTable<Field>());
+    }
 }
 
 // ---- Field operations over a product path ------------------------------------------

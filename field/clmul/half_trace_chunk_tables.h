@@ -12,4 +12,10 @@ extern const Limb halfTraceChunkTable283[LimbField283::tableLimbs];
 extern const Limb halfTraceChunkTable409[LimbField409::tableLimbs];
 extern const Limb halfTraceChunkTable571[LimbField571::tableLimbs];
 
+// B-283 with 8-bit chunks (layout of LimbField::byteTableLimbs), 369 KB:
+// half the rows of the 4-bit table per half-trace, which pays in the hash's
+// loop. For B-409 and B-571 the byte tables (746 KB, 1.3 MB) would crowd
+// the second-level cache.
+extern const Limb halfTraceByteTable283[LimbField283::byteTableLimbs];
+
 }  // namespace curvehash::clmul
