@@ -1,7 +1,7 @@
 // Writes the half-trace tables of the carry-less-multiply backend as a C++
 // source file: for each field, row (c, v) is H(v * x^(4c)) for every 4-bit
-// chunk c of an element and every chunk value v, and for B-283 also the
-// table of 8-bit chunks, row (c, v) = H(v * x^(8c)), where
+// chunk c of an element and every chunk value v, and for B-283 and B-409
+// also the table of 8-bit chunks, row (c, v) = H(v * x^(8c)), where
 // H(a) = a + a^4 + a^16 + ... + a^(4^n), n = (m - 1) / 2.
 //
 // H is linear over GF(2), so a row is the sum of H(x^i) over its chunk's set
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
         writeTable<LimbField409>(out, "halfTraceChunkTable409");
         writeTable<LimbField571>(out, "halfTraceChunkTable571");
         writeTable<LimbField283, 8>(out, "halfTraceByteTable283");
+        writeTable<LimbField409, 8>(out, "halfTraceByteTable409");
         std::fprintf(out, "\n}  // namespace curvehash::clmul\n#endif\n");
         return true;
     });

@@ -387,7 +387,7 @@ CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Ele
 
 // out <- H(a with bit 0 cleared). The half-trace is linear, so one table
 // row per chunk replaces the bit-serial passes of the portable code: 8-bit
-// chunks for B-283, 4-bit ones for the others.
+// chunks for B-283 and B-409, 4-bit ones for B-571.
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     Element<Field::limbs> even = a;
@@ -395,6 +395,8 @@ CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const E
     using RowSum = typename Path::template RowSum<Field::limbs>;
     if constexpr (Field::m == 283) {
         applyByteTable<Field, RowSum>(out, even, halfTraceByteTable283);
+    } else if constexpr (Field::m == 409) {
+        applyByteTable<Field, RowSum>(out, even, halfTraceByteTable409);
     } else {
         applyChunkTable<Field, RowSum>(out, even, halfTraceChunkTable<Field>());
     }

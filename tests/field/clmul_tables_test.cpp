@@ -120,6 +120,7 @@ TEST(ClmulTables, HalfTraceTablesFollowTheirRule) {
     expectHalfTraceTableFollowsRule<clmul::LimbField409>(fieldCases[1], clmul::halfTraceChunkTable409);
     expectHalfTraceTableFollowsRule<clmul::LimbField571>(fieldCases[2], clmul::halfTraceChunkTable571);
     expectHalfTraceTableFollowsRule<clmul::LimbField283, 8>(fieldCases[0], clmul::halfTraceByteTable283);
+    expectHalfTraceTableFollowsRule<clmul::LimbField409, 8>(fieldCases[1], clmul::halfTraceByteTable409);
 }
 
 #endif
