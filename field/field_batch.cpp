@@ -2,7 +2,10 @@
 // inverses peeled off backward.
 #include "field/field_batch.h"
 
+#include <array>
+
 #include "field/field.h"
+#include "field/field_path.h"
 #include "field/verify.h"
 
 namespace curvehash {
@@ -47,6 +50,10 @@ void fieldInvertBatch(FieldElement* inverses, const FieldElement* values, std::s
 
 namespace {
 
+// Elements the portable path inverts in one chain at a time (the hash's
+// rounds have at most 128).
+constexpr std::size_t maxSingleChainBatch = 128;
+
 // The inverses of the four lanes of `totals`, from one inversion: with
 // ab = t0 t1 and cd = t2 t3, (ab cd)^-1 cd = ab^-1, and ab^-1 t1 = t0^-1.
 void invertFourLanes(LaneGroup& inverses, const LaneGroup& totals, FieldId field) {
@@ -73,6 +80,25 @@ void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count,
     if (count == 0) return;
     const std::size_t groups = invertLanesGroups(count);
     for (std::size_t e = count; e < groups * laneCount; ++e) laneSetSmall(values[e / laneCount], e % laneCount, field, 1);
+
+    // The portable path multiplies one element at a time, and a product
+    // costs far more there than moving elements out of the lane form: the
+    // single chain of fieldInvertBatch makes fewer of them (no padding, no
+    // joining of chains).
+    if (currentFieldPath() == FieldPath::portable) {
+        std::array<FieldElement, maxSingleChainBatch> single, singleInverses;
+        for (std::size_t start = 0; start < count; start += maxSingleChainBatch) {
+            const std::size_t n = count - start < maxSingleChainBatch ? count - start : maxSingleChainBatch;
+            for (std::size_t i = 0; i < n; ++i)
+                laneStore(single[i].data(), field, values[(start + i) / laneCount], (start + i) % laneCount);
+            fieldInvertBatch(singleInverses.data(), single.data(), n, field);
+            for (std::size_t i = 0; i < n; ++i)
+                laneLoad(inverses[(start + i) / laneCount], (start + i) % laneCount, field, singleInverses[i].data());
+        }
+        for (std::size_t e = count; e < groups * laneCount; ++e)
+            laneSetSmall(inverses[e / laneCount], e % laneCount, field, 1);
+        return;
+    }
 
     // A zero would spoil its chain's product; no caller in the hash ever
     // passes one, so the rare case takes the plain road.

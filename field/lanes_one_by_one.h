@@ -1,6 +1,7 @@
 // The lane routines of a path that has no lane kernels: each lane through
 // the path's own single-element routine, so that callers of lanesMul and
-// lanesSquare have one code path on every processor.
+// lanesSquare have one code path on every processor. A lane whose operand
+// is zero costs no product here: callers clear the lanes they do not use.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,10 @@ template <void (*Mul)(Word*, FieldId, const Word*, const Word*)>
 void lanesMulOneByOne(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups) {
     for (std::size_t g = 0; g < groups; ++g)
         for (std::size_t lane = 0; lane < laneCount; ++lane) {
+            if (laneIsZero(a[g], lane, field) || laneIsZero(b[g], lane, field)) {
+                laneSetSmall(out[g], lane, field, 0);
+                continue;
+            }
             FieldElement x, y;
             laneStore(x.data(), field, a[g], lane);
             laneStore(y.data(), field, b[g], lane);
@@ -27,6 +32,10 @@ template <void (*Square)(Word*, FieldId, const Word*)>
 void lanesSquareOneByOne(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups) {
     for (std::size_t g = 0; g < groups; ++g)
         for (std::size_t lane = 0; lane < laneCount; ++lane) {
+            if (laneIsZero(a[g], lane, field)) {
+                laneSetSmall(out[g], lane, field, 0);
+                continue;
+            }
             FieldElement x;
             laneStore(x.data(), field, a[g], lane);
             Square(x.data(), field, x.data());
