@@ -10,6 +10,7 @@
 #include "curvehashsum/options.h"
 #include "curvehashsum/usage.h"
 #include "hash/parallel.h"
+#include "hash/setup_check.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
         return finishOutput(exitSuccess);
     case ParsedArguments::Action::run:
         break;
+    }
+    if (const char* error = curvehash::hashSetupError()) {
+        curvehashsum::reportMessage(error);
+        return exitUsage;
     }
     const curvehashsum::Options& options = parsed.options;
     const unsigned threads = options.threads != 0 ? options.threads : curvehash::availableProcessors();

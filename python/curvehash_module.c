@@ -479,6 +479,11 @@ static struct PyModuleDef module_def = {
 
 PyMODINIT_FUNC PyInit_curvehash(void) {
     PyObject *module;
+    const char *setup_error = curvehash_setup_error();
+    if (setup_error != NULL) {
+        PyErr_SetString(PyExc_ImportError, setup_error);
+        return NULL;
+    }
     if (PyType_Ready(&HashType) < 0 || PyType_Ready(&PartialType) < 0) return NULL;
     module = PyModule_Create(&module_def);
     if (module == NULL) return NULL;
