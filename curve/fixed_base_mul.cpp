@@ -22,6 +22,8 @@
 #include "curve/projective.h"
 #include "curve/window_tables.h"
 #include "field/field.h"
+#include "field/field_lanes.h"
+#include "field/field_path.h"
 #include "field/verify.h"
 
 namespace curvehash {
@@ -145,6 +147,59 @@ void lambdaToProjective(ProjectivePoint* out, LambdaPoint* R, const CurveParams*
     copyWords(out->Z.data(), R->Z.data(), k);
 }
 
+// Reads the windows of a scalar, recoded, n at a time: the entries of
+// windows first .. first + n - 1, one per accumulator.
+template <std::size_t k, std::size_t n>
+class WindowReader {
+public:
+    WindowReader(const Word* scalar, std::size_t windows, const CurveParams* curve)
+        : scalar_(scalar), windows_(windows), curve_(curve) {}
+
+    // False when no window is left (the carry out of the last included).
+    bool next(WindowEntry (&entry)[n]) {
+        if (first_ >= windows_ && carry_ == 0) return false;
+        for (std::size_t a = 0; a < n; ++a) {
+            entry[a] = WindowEntry{};
+            const std::size_t j = first_ + a;
+            if (j >= windows_ && carry_ == 0) continue;
+            Word window = carry_;
+            if (j < windows_)
+                window += (scalar_[j / windowsPerWord] >> (windowBits * (j % windowsPerWord))) & windowMask;
+            carry_ = window > windowDigits ? 1 : 0;
+            const Word magnitude = carry_ != 0 ? (Word{1} << windowBits) - window : window;
+            if (magnitude == 0) continue;
+            entry[a].x = curve_->windowTable + (j * windowDigits + (magnitude - 1)) * 2 * k;
+            entry[a].lambda = entry[a].x + k;
+            if (carry_ != 0) {  // the digit is -magnitude: -(x, lambda) = (x, lambda + 1)
+                copyWords(negativeLambda_[a].data(), entry[a].lambda, k);
+                negativeLambda_[a][0] ^= 1;
+                entry[a].lambda = negativeLambda_[a].data();
+            }
+        }
+        first_ += n;
+        return true;
+    }
+
+private:
+    const Word* scalar_;
+    std::size_t windows_;
+    const CurveParams* curve_;
+    std::size_t first_ = 0;
+    Word carry_ = 0;
+    FieldElement negativeLambda_[n];
+};
+
+// out <- R[0] + ... + R[n - 1].
+template <std::size_t k, std::size_t n>
+void joinAccumulators(ProjectivePoint* out, LambdaPoint (&R)[n], const CurveParams* curve) {
+    lambdaToProjective<k>(out, &R[0], curve);
+    for (std::size_t a = 1; a < n; ++a) {
+        ProjectivePoint P;
+        lambdaToProjective<k>(&P, &R[a], curve);
+        projectiveAdd(out, out, &P, curve);
+    }
+}
+
 // Window j goes to accumulator j mod n; the n sums are joined at the end.
 template <std::size_t k, std::size_t n>
 void sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
@@ -157,52 +212,143 @@ void sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scala
     // are built.
     LambdaPoint R[n];
     for (LambdaPoint& r : R) clearWords(r.Z.data(), k);
-    FieldElement negativeLambda[n];
-    Word carry = 0;
-    for (std::size_t first = 0; first < windows || carry != 0; first += n) {
-        WindowEntry entry[n];
-        for (std::size_t a = 0; a < n; ++a) {
-            const std::size_t j = first + a;
-            if (j >= windows && carry == 0) break;
-            Word window = carry;
-            if (j < windows) window += (scalar[j / windowsPerWord] >> (windowBits * (j % windowsPerWord))) & windowMask;
-            carry = window > windowDigits ? 1 : 0;
-            const Word magnitude = carry != 0 ? (Word{1} << windowBits) - window : window;
-            if (magnitude == 0) continue;
-            entry[a].x = curve->windowTable + (j * windowDigits + (magnitude - 1)) * 2 * k;
-            entry[a].lambda = entry[a].x + k;
-            if (carry != 0) {  // the digit is -magnitude: -(x, lambda) = (x, lambda + 1)
-                copyWords(negativeLambda[a].data(), entry[a].lambda, k);
-                negativeLambda[a][0] ^= 1;
-                entry[a].lambda = negativeLambda[a].data();
-            }
+    WindowReader<k, n> reader(scalar, windows, curve);
+    WindowEntry entry[n];
+    while (reader.next(entry)) addLambdaAffine<k, n>(R, entry, curve);
+    joinAccumulators<k, n>(out, R, curve);
+}
+
+// The accumulators of the lane sum: lane a of X, L and Z is accumulator a.
+struct LambdaLanes {
+    LaneGroup X;
+    LaneGroup L;
+    LaneGroup Z;
+};
+
+// R <- R + entry in every lane, the formula of addLambdaAffine with one lane
+// call per field operation. Every lane runs the common steps; a lane with
+// nothing to add, at infinity, or meeting equal x gets its own result
+// afterwards.
+template <std::size_t k>
+void addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry (&entry)[laneCount], const CurveParams* curve) {
+    const FieldId f = curve->field;
+    enum class Lane { common, unchanged, start, doubling, infinity };
+    Lane lane[laneCount];
+    LaneGroup x2, lambda2;
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        if (entry[a].x == nullptr) {
+            lane[a] = Lane::unchanged;
+            laneSetSmall(x2, a, f, 0);
+            laneSetSmall(lambda2, a, f, 0);
+            continue;
         }
-        addLambdaAffine<k, n>(R, entry, curve);
+        lane[a] = laneIsZero(R->Z, a, f) ? Lane::start : Lane::common;
+        laneLoad(x2, a, f, entry[a].x);
+        laneLoad(lambda2, a, f, entry[a].lambda);
     }
-    lambdaToProjective<k>(out, &R[0], curve);
-    for (std::size_t a = 1; a < n; ++a) {
-        ProjectivePoint P;
-        lambdaToProjective<k>(&P, &R[a], curve);
-        projectiveAdd(out, out, &P, curve);
+    const LambdaLanes before = *R;
+    LaneGroup t, A, B, u, v;
+    lanesMul(&t, f, &x2, &R->Z, 1);
+    lanesMul(&A, f, &lambda2, &R->Z, 1);
+    lanesXor(A, A, R->L, f);
+    lanesXor(B, R->X, t, f);
+    lanesSquare(&B, f, &B, 1);
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        if (lane[a] == Lane::common && laneIsZero(B, a, f))
+            lane[a] = laneIsZero(A, a, f) ? Lane::doubling : Lane::infinity;
     }
+    lanesMul(&u, f, &A, &B, 1);
+    lanesXor(R->L, R->L, R->Z, f);
+    lanesMul(&R->L, f, &R->L, &u, 1);
+    lanesMul(&R->Z, f, &u, &R->Z, 1);
+    lanesMul(&v, f, &t, &A, 1);
+    lanesXor(v, v, B, f);
+    lanesSquare(&v, f, &v, 1);
+    lanesXor(R->L, R->L, v, f);
+    lanesMul(&t, f, &t, &R->X, 1);
+    lanesSquare(&A, f, &A, 1);
+    lanesMul(&R->X, f, &t, &A, 1);
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        switch (lane[a]) {
+            case Lane::common:
+                break;
+            case Lane::unchanged:
+                laneCopy(R->X, a, before.X, a, f);
+                laneCopy(R->L, a, before.L, a, f);
+                laneCopy(R->Z, a, before.Z, a, f);
+                break;
+            case Lane::start:
+                laneLoad(R->X, a, f, entry[a].x);
+                laneLoad(R->L, a, f, entry[a].lambda);
+                laneSetSmall(R->Z, a, f, 1);
+                break;
+            case Lane::doubling: {
+                LambdaPoint D;
+                doubleIntoLambda<k>(&D, entry[a].x, entry[a].lambda, curve);
+                laneLoad(R->X, a, f, D.X.data());
+                laneLoad(R->L, a, f, D.L.data());
+                laneLoad(R->Z, a, f, D.Z.data());
+                break;
+            }
+            case Lane::infinity:
+                laneSetSmall(R->Z, a, f, 0);
+                break;
+        }
+    }
+}
+
+// sumWindows with the laneCount accumulators in lanes.
+template <std::size_t k>
+void sumWindowsInLanes(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    const auto scalarBits = static_cast<std::size_t>(bitLength(scalar, scalarWords));
+    const std::size_t windows = (scalarBits + windowBits - 1) / windowBits;
+    CURVEHASH_VERIFY_CHECK(scalarBits + 4 <= windowBits * curve->windowCount);
+
+    LambdaLanes lanes;
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        laneSetSmall(lanes.X, a, f, 0);
+        laneSetSmall(lanes.L, a, f, 0);
+        laneSetSmall(lanes.Z, a, f, 0);
+    }
+    WindowReader<k, laneCount> reader(scalar, windows, curve);
+    WindowEntry entry[laneCount];
+    while (reader.next(entry)) addLambdaAffineInLanes<k>(&lanes, entry, curve);
+    LambdaPoint R[laneCount];
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        laneStore(R[a].X.data(), f, lanes.X, a);
+        laneStore(R[a].L.data(), f, lanes.L, a);
+        laneStore(R[a].Z.data(), f, lanes.Z, a);
+    }
+    joinAccumulators<k, laneCount>(out, R, curve);
 }
 
 }  // namespace
 
 void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
-                                  const CurveParams* curve, unsigned chains) {
+                                  const CurveParams* curve, FixedBaseChains chains) {
     withWordCount(curve, [&](auto k) {
-        if (chains == 1) {
-            sumWindows<k, 1>(out, scalarWords, scalar, curve);
-        } else {
-            sumWindows<k, fixedBaseChains>(out, scalarWords, scalar, curve);
+        switch (chains) {
+            case FixedBaseChains::one: return sumWindows<k, 1>(out, scalarWords, scalar, curve);
+            case FixedBaseChains::interleaved: return sumWindows<k, 2>(out, scalarWords, scalar, curve);
+            case FixedBaseChains::lanes: return sumWindowsInLanes<k>(out, scalarWords, scalar, curve);
         }
     });
 }
 
+FixedBaseChains fixedBaseChainsForPath(FieldPath path) {
+    switch (path) {
+        case FieldPath::portable: return FixedBaseChains::one;
+        case FieldPath::clmul128: return FixedBaseChains::interleaved;
+        case FieldPath::clmul256:
+        case FieldPath::clmul512: return FixedBaseChains::lanes;
+    }
+    return FixedBaseChains::one;
+}
+
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve) {
-    fixedBaseMulProjectiveChains(out, scalarWords, scalar, curve, fixedBaseChains);
+    fixedBaseMulProjectiveChains(out, scalarWords, scalar, curve, fixedBaseChainsForPath(currentFieldPath()));
 }
 
 void fixedBaseMul(Point* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {

@@ -1,6 +1,7 @@
 // fixedBaseMul and fixedBaseMulProjective against OpenSSL's EC_POINT_mul with the generator.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "curve/projective.h"
@@ -9,6 +10,12 @@
 
 namespace curvehash::test {
 namespace {
+
+const std::pair<FixedBaseChains, const char*> everyWayOfSumming[] = {
+    {FixedBaseChains::one, "one chain"},
+    {FixedBaseChains::interleaved, "two interleaved chains"},
+    {FixedBaseChains::lanes, "four chains in lanes"},
+};
 
 class FixedBaseMulTest : public CurveTest {
 protected:
@@ -22,8 +29,8 @@ protected:
         return out;
     }
 
-    // k * G through the projective sum in `chains` accumulators.
-    Point multiplyInChains(const std::vector<Word>& scalar, unsigned chains) {
+    // k * G through the projective sum, summed the given way.
+    Point multiplyInChains(const std::vector<Word>& scalar, FixedBaseChains chains) {
         ProjectivePoint R{};
         fixedBaseMulProjectiveChains(&R, scalar.size(), scalar.data(), curve, chains);
         Point out{};
@@ -37,6 +44,12 @@ protected:
     std::vector<Word> powerOfTwo(unsigned exponent) const {
         std::vector<Word> words(std::max<std::size_t>(k, exponent / wordBits + 1));
         words[exponent / wordBits] = Word{1} << (exponent % wordBits);
+        return words;
+    }
+
+    std::vector<Word> powerOfTwoPlusOne(unsigned exponent) const {
+        std::vector<Word> words = powerOfTwo(exponent);
+        words[0] |= 1;
         return words;
     }
 
@@ -77,6 +90,8 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
         {"0x80FF: a carry into the largest digit", {0x80FF}},
         {"0x100: the second accumulator alone", {0x100}},
         {"0x1FF: a carry from the first accumulator into the second", {0x1FF}},
+        {"2^24: the fourth accumulator alone", {Word{1} << 24}},
+        {"2^32 + 1: the first accumulator twice", powerOfTwoPlusOne(32)},
         {"2^(m-1) - 1: every window 0xFF", minusOne(powerOfTwo(m - 1))},
         {"2^(4e) - 1: all ones up to the limit", minusOne(powerOfTwo(limitBits()))},
         {"2^(4e - 1): top bit only", powerOfTwo(limitBits() - 1)},
@@ -88,7 +103,9 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
     for (const ScalarCase& c : cases) {
         const Point expected = referenceMultiple(c.scalar.data(), c.scalar.size());
         EXPECT_TRUE(samePoint(multiply(c.scalar), expected, k)) << c.name;
-        EXPECT_TRUE(samePoint(multiplyInChains(c.scalar, 1), expected, k)) << c.name << ", one chain";
+        for (const auto& [chains, name] : everyWayOfSumming) {
+            EXPECT_TRUE(samePoint(multiplyInChains(c.scalar, chains), expected, k)) << c.name << ", " << name;
+        }
     }
 }
 
@@ -114,7 +131,8 @@ TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
         std::vector<Word> words(k);
         fromBignum(words.data(), k, scalar.get());
         const Point expected = referenceMultiple(scalar.get());
-        EXPECT_TRUE(samePoint(multiplyInChains(words, 1), expected, k)) << "digit " << d << ", one chain";
+        EXPECT_TRUE(samePoint(multiplyInChains(words, FixedBaseChains::one), expected, k))
+            << "digit " << d << ", one chain";
         EXPECT_TRUE(samePoint(multiply(words), expected, k)) << "digit " << d;
     }
     EXPECT_EQ(found, curveCase().m != 409);
