@@ -12,10 +12,13 @@
 // order n, so none has x = 0, where lambda would not exist. The sum leaves in
 // López–Dahab coordinates, (X, X (L + X), Z).
 //
-// The windows go round-robin into fixedBaseChains accumulators
-// (projective.h), which are added into step by step together: one chain of
-// dependent additions would leave the multiplier waiting on each product.
-// The accumulators are joined by projective additions at the end.
+// The windows go round-robin into independent accumulators (FixedBaseChains
+// in projective.h), which are added into step by step together: one chain
+// of dependent additions leaves the multiplier waiting on each product, and
+// four accumulators in the lanes of one group take one lane multiplication
+// per step where the path multiplies several lanes per instruction. The
+// accumulators are joined by projective additions at the end, and the sum
+// is the same point however it was split.
 
 #include "curve/curve.h"
 #include "curve/point_words.h"
