@@ -78,11 +78,12 @@ TEST(KatToolJobs, AFailureBeforeTheFirstChainIsWrittenEndsTheRunAsOnOneJob) {
 // The 224-bit chain, computed ahead, is written in its place; the failure
 // at 256 bits leaves no later file, although their chains were under way.
 // Each run hashes the whole chain of 100,000 messages, so only the 64-bit
-// suite of the carry-less build runs it: the driver's threads are the same
-// code in every build.
+// suite of the optimised carry-less build runs it: the driver's threads are
+// the same code in every build, and the in-process whole-run tests cover
+// them in the others.
 TEST(KatToolJobs, AFailureAfterAChainComputedAheadEndsTheRunAsOnOneJob) {
-#ifdef CURVEHASH_PORTABLE_ONLY
-    GTEST_SKIP() << "skipped in the portable-only build: two runs of the full 224-bit chain";
+#if defined(CURVEHASH_PORTABLE_ONLY) || defined(CURVEHASH_VERIFY)
+    GTEST_SKIP() << "skipped in the portable-only and the checking builds: two runs of the full 224-bit chain";
 #endif
     if (curvehash::wordBits != 64) {
         GTEST_SKIP() << "the 64-bit suite runs it";
