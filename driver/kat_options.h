@@ -44,9 +44,10 @@ struct KatOptions {
     double progressDelaySeconds = 0.5;
     double progressIntervalSeconds = 0.1;
 
-    // Threads that hash the extremely-long message; 0 or 1: the calling
-    // thread alone. The programs pass the processors they may run on, or
-    // the count given with --jobs.
+    // Threads that a run may keep busy: they hash the extremely-long
+    // message, and runKatGenerators lends up to three of them to the Monte
+    // Carlo chains; 0 or 1: the calling thread alone. The programs pass the
+    // processors they may run on, or the count given with --jobs.
     unsigned threads = 1;
 
     // Monte Carlo chain: outer groups, each of inner hashes.
