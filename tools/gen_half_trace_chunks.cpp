@@ -1,6 +1,7 @@
 // Writes the half-trace tables of the carry-less-multiply backend as a C++
 // source file: for each field, row (c, v) is H(v * x^(4c)) for every 4-bit
-// chunk c of an element and every chunk value v, where
+// chunk c of an element and every chunk value v, and for B-283 and B-409
+// also the table of 8-bit chunks, row (c, v) = H(v * x^(8c)), where
 // H(a) = a + a^4 + a^16 + ... + a^(4^n), n = (m - 1) / 2.
 //
 // H is linear over GF(2), so a row is the sum of H(x^i) over its chunk's set
@@ -50,7 +51,7 @@ private:
     std::vector<Poly> squares_;
 };
 
-template <class Field>
+template <class Field, unsigned Bits>
 std::vector<Limb> buildTable() {
     const Squarer<Field> square;
     constexpr unsigned n = (Field::m - 1) / 2;
@@ -70,13 +71,13 @@ std::vector<Limb> buildTable() {
         images[i] = sum;
     }
 
-    return curvehash::tools::chunkTable<Field>(images);
+    return curvehash::tools::chunkTable<Field, Bits>(images);
 }
 
-template <class Field>
+template <class Field, unsigned Bits = 4>
 void writeTable(std::FILE* out, const char* name) {
-    const std::vector<Limb> table = buildTable<Field>();
-    std::fprintf(out, "\nalignas(64) const Limb %s[%zu] = {\n", name, Field::tableLimbs);
+    const std::vector<Limb> table = buildTable<Field, Bits>();
+    std::fprintf(out, "\nalignas(64) const Limb %s[%zu] = {\n", name, table.size());
     curvehash::tools::writeHexLiterals(out, table, 64, 6);
     std::fprintf(out, "\n};\n");
 }
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         writeTable<LimbField283>(out, "halfTraceChunkTable283");
         writeTable<LimbField409>(out, "halfTraceChunkTable409");
         writeTable<LimbField571>(out, "halfTraceChunkTable571");
+        writeTable<LimbField283, 8>(out, "halfTraceByteTable283");
+        writeTable<LimbField409, 8>(out, "halfTraceByteTable409");
         std::fprintf(out, "\n}  // namespace curvehash::clmul\n#endif\n");
         return true;
     });

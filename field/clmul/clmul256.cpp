@@ -135,7 +135,14 @@ struct Path256 {
 }  // namespace
 }  // namespace clmul
 
-constinit const FieldRoutines clmul256Routines = clmul::TargetRoutines<clmul::Path256>::table();
+// The single-element routines of this unit with the two-lane kernels of
+// clmul256_lanes.cpp.
+constinit const FieldRoutines clmul256Routines = [] {
+    FieldRoutines routines = clmul::TargetRoutines<clmul::Path256>::table();
+    routines.mulLanes = clmul256MulLanes;
+    routines.squareLanes = clmul256SquareLanes;
+    return routines;
+}();
 
 }  // namespace curvehash
 

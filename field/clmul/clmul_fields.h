@@ -37,6 +37,10 @@ struct LimbField {
     // (16c + v) * limbs. One spare Limb at the end lets the kernels read
     // every row, the last one too, with 16-byte loads.
     static constexpr std::size_t tableLimbs = std::size_t{nibbles} * 16 * limbs + 1;
+    // The same with 8-bit chunks ("byte tables"): half the rows to add for
+    // sixteen times the size, row (c, v) at Limb (256c + v) * limbs.
+    static constexpr unsigned bytes = (M + 7) / 8;
+    static constexpr std::size_t byteTableLimbs = std::size_t{bytes} * 256 * limbs + 1;
 };
 
 using LimbField283 = LimbField<283, 12, 7, 5, 0>;

@@ -25,6 +25,7 @@
 #include "field/clmul/multi_square_tables.h"
 #include "field/field_id.h"
 #include "field/field_routines.h"
+#include "field/lanes_one_by_one.h"
 #include "field/word.h"
 
 #define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
@@ -360,13 +361,45 @@ CURVEHASH_CLMUL_INLINE const Limb* halfTraceChunkTable() {
     if constexpr (Field::m == 571) return halfTraceChunkTable571;
 }
 
+// out <- L(a) from a table of 8-bit chunks (LimbField::byteTableLimbs).
+template <class Field, class RowSum>
+CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
+                                           const Limb* table) {
+    constexpr unsigned N = Field::limbs;
+    alignas(16) Limb limbs[2 * Element<N>::pairs];
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q)
+        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+    RowSum sum;
+    const Limb* block = table;
+    for (unsigned w = 0; w < N; ++w) {
+        Limb limb = limbs[w];
+        const unsigned chunks = w + 1 < N ? 8 : Field::bytes - 8 * (N - 1);
+#pragma GCC unroll 8
+        for (unsigned c = 0; c < chunks; ++c) {
+            sum.add(block + (limb & 255) * N);
+            limb >>= 8;
+            block += 256 * N;
+        }
+    }
+    sum.result(out);
+}
+
 // out <- H(a with bit 0 cleared). The half-trace is linear, so one table
-// row per 4-bit chunk replaces the bit-serial passes of the portable code.
+// row per chunk replaces the bit-serial passes of the portable code: 8-bit
+// chunks for B-283 and B-409, 4-bit ones for B-571.
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     Element<Field::limbs> even = a;
     even.pair[0] = _mm_andnot_si128(_mm_cvtsi32_si128(1), even.pair[0]);
-    applyChunkTable<Field, typename Path::template RowSum<Field::limbs>>(out, even, halfTraceChunkTable<Field>());
+    using RowSum = typename Path::template RowSum<Field::limbs>;
+    if constexpr (Field::m == 283) {
+        applyByteTable<Field, RowSum>(out, even, halfTraceByteTable283);
+    } else if constexpr (Field::m == 409) {
+        applyByteTable<Field, RowSum>(out, even, halfTraceByteTable409);
+    } else {
+        applyChunkTable<Field, RowSum>(out, even, halfTraceChunkTable<Field>());
+    }
 }
 
 // ---- Field operations over a product path ------------------------------------------
@@ -507,7 +540,9 @@ struct TargetRoutines {
     CURVEHASH_CLMUL_TARGET static void halfTrace(Word* out, FieldId field, Word* a) {
         dispatchWords<Operation::halfTrace, Path>(out, field, a, nullptr);
     }
-    static constexpr FieldRoutines table() { return {mul, square, invert, halfTrace}; }
+    static constexpr FieldRoutines table() {
+        return {mul, square, invert, halfTrace, lanesMulOneByOne<mul>, lanesSquareOneByOne<square>};
+    }
 };
 
 }  // namespace
