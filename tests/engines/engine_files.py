@@ -22,6 +22,11 @@ def write_files(folder, sizes=SIZES, prefix="part"):
             for i, size in enumerate(sizes)]
 
 
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def curvehashsum_digest(bits, paths):
     """curvehashsum's hex digest of the concatenation of the files."""
     program = os.environ["CURVEHASHSUM"]
@@ -29,7 +34,7 @@ def curvehashsum_digest(bits, paths):
         run = subprocess.run([program, "-a", str(bits), paths[0]], capture_output=True, check=True,
                              timeout=BOUND_SECONDS)
     else:
-        data = b"".join(open(p, "rb").read() for p in paths)
+        data = b"".join(read_file(p) for p in paths)
         run = subprocess.run([program, "-a", str(bits)], input=data, capture_output=True, check=True,
                              timeout=BOUND_SECONDS)
     return run.stdout.split()[0].decode()
