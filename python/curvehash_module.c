@@ -1,5 +1,6 @@
-/* The Python module `curvehash`: the curve hash in the manner of hashlib,
- * on the C interface of libcurvehash.
+/* The extension curvehash._curvehash: the curve hash in the manner of
+ * hashlib, on the C interface of libcurvehash. The package curvehash
+ * (python/curvehash/__init__.py) gives its names.
  *
  *   curvehash.new(bits=256, data=b"", *, threads=1)
  *   curvehash.curvehash_224(data=b"", *, threads=1)   ... _256, _384, _512
@@ -471,13 +472,13 @@ static PyMethodDef module_methods[] = {
 
 static struct PyModuleDef module_def = {
     PyModuleDef_HEAD_INIT,
-    .m_name = "curvehash",
+    .m_name = "curvehash._curvehash",
     .m_doc = "The curve hash over the binary curves B-283, B-409 and B-571, in the manner of hashlib.",
     .m_size = -1,
     .m_methods = module_methods,
 };
 
-PyMODINIT_FUNC PyInit_curvehash(void) {
+PyMODINIT_FUNC PyInit__curvehash(void) {
     PyObject *module;
     if (PyType_Ready(&HashType) < 0 || PyType_Ready(&PartialType) < 0) return NULL;
     module = PyModule_Create(&module_def);
