@@ -15,6 +15,13 @@ bool partialBitsFit(const PartialResult* result) {
     return row != nullptr && toCount(result->blockCount) <= ~Count128{0} / (8 * row->blockBytes);
 }
 
+HashReturn NeutralPartial(PartialResult* result, int digestBits) {
+    if (parameterSetOf(digestBits) == nullptr) return BAD_HASHLEN;
+    *result = PartialResult{};
+    result->digestBits = static_cast<Word>(digestBits);
+    return SUCCESS;
+}
+
 HashReturn InitPartial(HashState* state, int digestBits, std::uint64_t firstBlock) {
     if (const HashReturn result = Init(state, digestBits); result != SUCCESS) return result;
     state->blockCount[0] = state->firstBlock[0] = firstBlock;

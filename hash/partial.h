@@ -52,6 +52,11 @@ struct PartialResult {
     Point sum;                    // affine sum of their block points
 };
 
+// The result of no blocks: the point at infinity and a zero checksum, at
+// digestBits. Merging it changes nothing, and resuming it is Init. SUCCESS,
+// or BAD_HASHLEN for an unsupported length (result then unchanged).
+HashReturn NeutralPartial(PartialResult* result, int digestBits);
+
 // Start a range whose first block is block `firstBlock` of the message.
 // Feed it with Update; SUCCESS, or BAD_HASHLEN for an unsupported length.
 HashReturn InitPartial(HashState* state, int digestBits, std::uint64_t firstBlock);

@@ -211,6 +211,21 @@ CURVEHASH_API int curvehash_partial_merge(curvehash_partial *into, const curveha
  * malformed partial; the state then refuses every call. */
 CURVEHASH_API int curvehash_resume(curvehash_state *state, const curvehash_partial *merged);
 
+/* The neutral partial: no blocks, the point at infinity, a zero checksum,
+ * at digest_bits. Merging it into a partial of that length changes nothing,
+ * and resuming it is curvehash_init: the partial of an empty list of ranges.
+ * CURVEHASH_OK, CURVEHASH_BAD_LENGTH for another digest length, or
+ * CURVEHASH_FAIL for a null pointer; out is written only on CURVEHASH_OK. */
+CURVEHASH_API int curvehash_partial_neutral(curvehash_partial *out, unsigned digest_bits);
+
+/* Check a partial as curvehash_partial_merge and curvehash_resume do, and
+ * read its digest length and block count (block_count[0] the low 64 bits,
+ * [1] the high), so that a coordinator can check that the counts add up
+ * before it resumes. CURVEHASH_OK, or CURVEHASH_FAIL for a malformed
+ * partial or a null pointer (nothing is then written). */
+CURVEHASH_API int curvehash_partial_info(const curvehash_partial *partial, unsigned *digest_bits,
+                                         uint64_t block_count[2]);
+
 #ifdef __cplusplus
 }
 #endif
