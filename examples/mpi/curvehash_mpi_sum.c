@@ -71,19 +71,6 @@ static void merge_elements(void *in, void *inout, int *count, MPI_Datatype *type
     }
 }
 
-/* The block count a partial states (16 bytes at offset 8, least
- * significant byte first), as long as it fits 64 bits; 0 with *fits 0
- * otherwise. */
-static uint64_t block_count_of(const curvehash_partial *partial, int *fits) {
-    uint64_t low = 0, high = 0;
-    for (int i = 7; i >= 0; --i) {
-        low = low << 8 | partial->bytes[8 + i];
-        high = high << 8 | partial->bytes[16 + i];
-    }
-    *fits = high == 0;
-    return low;
-}
-
 struct options {
     unsigned bits;
     char **files; /* the names, in order */
@@ -222,13 +209,15 @@ static int finish(int fd, unsigned bits, const char *file, const curvehash_parti
     const uint64_t blocks = size / block;
     const size_t tail_bytes = (size_t)(size % block);
     unsigned char tail[32], digest[CURVEHASH_MAX_DIGEST_BYTES];
+    unsigned merged_bits;
+    uint64_t merged_blocks[2];
     curvehash_state *state;
-    int fits, result = 1;
-    if (memcmp(merged->bytes, failed_tag, sizeof failed_tag) == 0) {
+    int result = 1;
+    if (curvehash_partial_info(merged, &merged_bits, merged_blocks) != CURVEHASH_OK) {
         fprintf(stderr, PROGRAM ": %s: a range failed or the partials could not be merged; no digest\n", file);
         return 1;
     }
-    if (block_count_of(merged, &fits) != blocks || !fits) {
+    if (merged_bits != bits || merged_blocks[0] != blocks || merged_blocks[1] != 0) {
         fprintf(stderr, PROGRAM ": %s: the merged ranges do not hold the file's %llu blocks; no digest\n", file,
                 (unsigned long long)blocks);
         return 1;

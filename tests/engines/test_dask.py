@@ -18,6 +18,8 @@ try:
     import distributed
     import curvehash.dask
 except ImportError as error:
+    if os.environ.get("CURVEHASH_ENGINES_REQUIRED") == "ON":
+        raise
     raise unittest.SkipTest(f"Dask tests skipped: {error} (they need curvehash built for the interpreter "
                             "Debian's python3-distributed serves, such as -DCURVEHASH_PYTHON=/usr/bin/python3)")
 
