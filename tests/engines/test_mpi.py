@@ -3,6 +3,7 @@ curvehashsum prints, and no digest whenever a rank fails or the ranks
 disagree."""
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -11,14 +12,14 @@ from engine_files import BITS, BOUND_SECONDS, curvehashsum_digest, write_file
 RANKS = 4
 
 
-def mpirun(*layouts):
+def mpirun(*layouts, program=None):
     """Run one job: each layout is (ranks, arguments) for one part of it
-    (mpirun's colon-separated form)."""
+    (mpirun's colon-separated form), of curvehash_mpi_sum or `program`."""
     command = [os.environ["MPIEXEC"], "--allow-run-as-root", "--oversubscribe"]
     for i, (ranks, arguments) in enumerate(layouts):
         if i > 0:
             command.append(":")
-        command += ["-n", str(ranks), os.environ["CURVEHASH_MPI_SUM"], *arguments]
+        command += ["-n", str(ranks), *(program or [os.environ["CURVEHASH_MPI_SUM"]]), *arguments]
     # Loopback only: shared memory between the ranks, and mpirun's own
     # channel on lo.
     environment = dict(os.environ, OMPI_MCA_btl="self,vader", OMPI_MCA_oob_tcp_if_include="lo",
@@ -94,6 +95,35 @@ class MpiSum(unittest.TestCase):
         run = mpirun((1, [self.files[1]]), (1, [self.files[1], self.files[95]]))
         self.assertEqual(run.returncode, 2)
         self.assertIn("the ranks were given different numbers of files", run.stderr)
+
+
+def has_mpi4py():
+    return subprocess.run([sys.executable, "-c", "import mpi4py"], capture_output=True).returncode == 0
+
+
+@unittest.skipUnless(has_mpi4py(), f"mpi4py is not installed for {sys.executable}")
+class Mpi4pyRecipe(unittest.TestCase):
+    PROGRAM = [sys.executable, os.path.join(os.path.dirname(__file__), "..", "..", "examples", "mpi",
+                                            "curvehash_mpi4py.py")]
+
+    def test_the_recipe_prints_curvehashsums_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for size, bits in [(97, 512), (3 * 2 ** 20 + 5, 384)]:
+                with self.subTest(size=size, bits=bits):
+                    path = write_file(os.path.join(folder, f"file{size}.bin"), size, seed=size)
+                    run = mpirun((RANKS, [str(bits), path]), program=self.PROGRAM)
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assertEqual(run.stdout, f"{curvehashsum_digest(bits, [path])}  {path}\n")
+
+    def test_a_refused_merge_gives_no_digest(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = write_file(os.path.join(folder, "file.bin"), 5000, seed=1)
+            run = mpirun((2, ["256", path]), (2, ["384", path]), program=self.PROGRAM)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertEqual(run.stdout, "")
+            # Rank 0's resume refuses the marked result.
+            self.assertIn("curvehash.resume(", run.stderr)
+            self.assertIn("ValueError", run.stderr)
 
 
 if __name__ == "__main__":
