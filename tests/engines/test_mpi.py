@@ -21,9 +21,10 @@ def mpirun(*layouts, program=None):
             command.append(":")
         command += ["-n", str(ranks), *(program or [os.environ["CURVEHASH_MPI_SUM"]]), *arguments]
     # Loopback only: shared memory between the ranks, and mpirun's own
-    # channel on lo.
+    # channel on lo. A job whose rank exits with a failure ends without
+    # mpirun's grace second before it kills the ranks (they have all ended).
     environment = dict(os.environ, OMPI_MCA_btl="self,vader", OMPI_MCA_oob_tcp_if_include="lo",
-                       OMPI_MCA_btl_tcp_if_include="lo")
+                       OMPI_MCA_btl_tcp_if_include="lo", OMPI_MCA_odls_base_sigkill_timeout="0")
     return subprocess.run(command, capture_output=True, text=True, env=environment, timeout=BOUND_SECONDS)
 
 
@@ -98,10 +99,10 @@ class MpiSum(unittest.TestCase):
 
 
 def has_mpi4py():
-    return subprocess.run([sys.executable, "-c", "import mpi4py"], capture_output=True).returncode == 0
+    return subprocess.run([sys.executable, "-c", "import curvehash, mpi4py"], capture_output=True).returncode == 0
 
 
-@unittest.skipUnless(has_mpi4py(), f"mpi4py is not installed for {sys.executable}")
+@unittest.skipUnless(has_mpi4py(), f"mpi4py or the curvehash module is not there for {sys.executable}")
 class Mpi4pyRecipe(unittest.TestCase):
     PROGRAM = [sys.executable, os.path.join(os.path.dirname(__file__), "..", "..", "examples", "mpi",
                                             "curvehash_mpi4py.py")]
