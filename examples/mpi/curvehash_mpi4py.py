@@ -15,7 +15,6 @@ from mpi4py import MPI
 
 import curvehash
 
-BLOCK_BYTES = {224: 16, 256: 16, 384: 24, 512: 32}
 FAILED = b"FAIL" + bytes(curvehash.PARTIAL_SIZE - 4)
 
 
@@ -28,12 +27,10 @@ def merge(incoming, inout, datatype):
 
 
 bits, path = int(sys.argv[1]), sys.argv[2]
-comm, block = MPI.COMM_WORLD, BLOCK_BYTES[bits]
+comm, block = MPI.COMM_WORLD, curvehash.block_size(bits)
 blocks = os.path.getsize(path) // block
 first, end = blocks * comm.rank // comm.size, blocks * (comm.rank + 1) // comm.size
-with open(path, "rb") as f:
-    f.seek(first * block)
-    mine = curvehash.partial(bits, first, f.read((end - first) * block)).result()
+mine = curvehash.file_partial(bits, path, first * block, (end - first) * block)
 
 element = MPI.BYTE.Create_contiguous(curvehash.PARTIAL_SIZE).Commit()
 merged = bytearray(curvehash.PARTIAL_SIZE)

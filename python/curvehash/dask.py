@@ -39,9 +39,8 @@ DEFAULT_SHARD_BYTES = 24 << 20
 # not below this.
 _SMALLEST_DEFAULT_SHARD = 1 << 20
 _SHARDS_PER_THREAD = 4
-# Each shard is read this many bytes at a time into the hash.
+# A shard of a file that is not local is read this many bytes at a time.
 _READ_BYTES = 4 << 20
-_BLOCK_BYTES = {224: 16, 256: 16, 384: 24, 512: 32}
 _GLOB_CHARACTERS = "*?["
 
 
@@ -150,25 +149,24 @@ def _pieces(files, start, end):
 def _hash_shard(bits, start, pieces):
     """On a worker: the partial of the pieces, the bytes of the message from
     byte `start` on."""
-    p = curvehash.partial(bits, start // _block_bytes(bits))
+    p = curvehash.partial(bits, offset=start)
     for piece in pieces:
         _check_unchanged(piece.file)
-        _update_from(p, piece)
+        if isinstance(piece.file.fs, LocalFileSystem):
+            # Read and hashed in C, without the GIL.
+            with open(piece.file.path, "rb", buffering=0) as f:
+                p.update_file(f, piece.offset, piece.length)
+        else:
+            _update_from(p, piece)
         _check_unchanged(piece.file)
     return p.result()
-
-
-def _open(file):
-    if isinstance(file.fs, LocalFileSystem):
-        return open(file.path, "rb", buffering=0)
-    return file.fs.open(file.path, "rb")
 
 
 def _update_from(p, piece):
     """Hash the piece's bytes into p, a read at a time; the hash runs without
     the GIL, so the worker's other threads go on meanwhile."""
     buffer = memoryview(bytearray(min(piece.length, _READ_BYTES)))
-    with _open(piece.file) as f:
+    with piece.file.fs.open(piece.file.path, "rb") as f:
         f.seek(piece.offset)
         left = piece.length
         while left > 0:
@@ -179,24 +177,12 @@ def _update_from(p, piece):
             left -= count
 
 
-def _block_bytes(bits):
-    if bits not in _BLOCK_BYTES:
-        raise ValueError(f"curvehash: digest length must be 224, 256, 384 or 512, not {bits!r}")
-    return _BLOCK_BYTES[bits]
-
-
-def _partial_info(result):
-    """A partial's digest length and block count, from its bytes (4 bytes at
-    offset 4 and 16 at offset 8, least significant byte first)."""
-    return int.from_bytes(result[4:8], "little"), int.from_bytes(result[8:24], "little")
-
-
 class _Job:
     """One file_digest call: the files as found, the shards, and the client."""
 
     def __init__(self, urlpath, bits, client, shard_bytes):
         self.bits = bits
-        self.block = _block_bytes(bits)
+        self.block = curvehash.block_size(bits)  # ValueError for a length it does not know
         self.client = client
         self.files = _files(urlpath)
         total = sum(f.size for f in self.files)
@@ -241,7 +227,7 @@ class _Job:
         """The shards' partials merged as they arrive; on any failure the
         futures still running are cancelled and the failure is raised."""
         expected = {f.key: (end - start) // self.block for f, (start, end) in zip(futures, self.shards())}
-        merged = curvehash.partial(self.bits, 0).result()  # no blocks yet
+        merged = curvehash.neutral_partial(self.bits)
         try:
             for future, result in distributed.as_completed(futures, with_results=True, loop=self.client.loop):
                 # as_completed gives a cancelled task's CancelledError as its
@@ -250,7 +236,7 @@ class _Job:
                     if isinstance(result, BaseException):
                         raise result
                     raise distributed.client.CancelledError(future.key)
-                if _partial_info(result) != (self.bits, expected.pop(future.key, None)):
+                if tuple(curvehash.partial_info(result)) != (self.bits, expected.pop(future.key, None)):
                     raise RuntimeError(f"curvehash.dask: task {future.key} returned the partial of another range")
                 merged = curvehash.merge_partials([merged, result])
         except BaseException:
