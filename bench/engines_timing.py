@@ -60,8 +60,8 @@ def main():
             ["mpirun", "--allow-run-as-root", "-n", str(options.workers), mpi_sum, "-a", str(options.bits),
              options.file]),
     }
-    for label, shard in [("24 MiB", 24 * MIB), ("6 MiB", 6 * MIB), ("1.5 MiB", 3 * MIB // 2),
-                         ("one per worker", one_per_worker)]:
+    for label, shard in [("the default size", None), ("24 MiB", 24 * MIB), ("6 MiB", 6 * MIB),
+                         ("1.5 MiB", 3 * MIB // 2), ("one per worker", one_per_worker)]:
         runs[f"Dask, {options.workers} workers, shards of {label}"] = (
             lambda shard=shard: curvehash.dask.file_digest(options.file, options.bits, shard_bytes=shard).hexdigest())
 

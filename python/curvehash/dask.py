@@ -35,10 +35,12 @@ SHARD_UNIT = 96
 # Large enough that the scheduler's cost per task (about a millisecond) is
 # lost in the hashing (about a second per shard on one processor).
 DEFAULT_SHARD_BYTES = 24 << 20
-# The default shard shrinks so that every worker thread gets several, but
-# not below this.
+# The default shards come in rounds of one per worker thread, at least this
+# many rounds, so that the last round keeps every thread busy as the others
+# did; a shard is never over DEFAULT_SHARD_BYTES, nor under the smallest
+# default shard unless the message is smaller.
+_LEAST_ROUNDS = 4
 _SMALLEST_DEFAULT_SHARD = 1 << 20
-_SHARDS_PER_THREAD = 4
 # A shard of a file that is not local is read this many bytes at a time.
 _READ_BYTES = 4 << 20
 _GLOB_CHARACTERS = "*?["
@@ -70,8 +72,9 @@ def file_digest(urlpath, bits=256, *, client=None, shard_bytes=None):
 
     urlpath: a path, a glob (its matches in sorted order), a URL fsspec
     opens, or a list of these. shard_bytes: the bytes of each task, a
-    multiple of SHARD_UNIT (96); by default DEFAULT_SHARD_BYTES (24 MiB),
-    or less for a message too small to give every worker thread several.
+    multiple of SHARD_UNIT (96); by default at most DEFAULT_SHARD_BYTES
+    (24 MiB), sized so that the shards come in rounds of one per worker
+    thread, four rounds at least.
     Raises what a task raised, distributed's KilledWorker for a task whose
     workers died too often, CancelledError for a task the cluster dropped,
     RuntimeError for a file that changed while it was hashed.
@@ -199,8 +202,9 @@ class _Job:
         threads = sum(self.client.nthreads().values())
         if threads == 0:
             return DEFAULT_SHARD_BYTES
-        several = max(_SMALLEST_DEFAULT_SHARD, self.whole // (threads * _SHARDS_PER_THREAD))
-        return min(DEFAULT_SHARD_BYTES, -(-several // SHARD_UNIT) * SHARD_UNIT)
+        rounds = max(_LEAST_ROUNDS, -(-self.whole // (threads * DEFAULT_SHARD_BYTES)))
+        shard = max(_SMALLEST_DEFAULT_SHARD, -(-self.whole // (rounds * threads)))
+        return min(DEFAULT_SHARD_BYTES, -(-shard // SHARD_UNIT) * SHARD_UNIT)
 
     def shards(self):
         """(start, end) of every shard: whole multiples of SHARD_UNIT but for
