@@ -1,6 +1,7 @@
 """The process-pool example of the Python documentation, run as written on
 files of several sizes: the empty file, less than one shard, and one shard
-and a tail."""
+and a tail. (The runner of the documents' examples runs it on its own two
+files; this test holds it to the sizes where it broke before.)"""
 import os
 import re
 import subprocess
@@ -19,7 +20,7 @@ def process_pool_example():
     for place in PLACES:
         if os.path.exists(place):
             with open(place, encoding="utf-8") as doc:
-                for block in re.findall(r"```python\n(.*?)```", doc.read(), re.S):
+                for block in re.findall(r"```python[^\n]*\n(.*?)```", doc.read(), re.S):
                     if "def hash_file(" in block:
                         return block, place
     raise AssertionError(f"no process-pool example (def hash_file) in {PLACES}")
@@ -33,16 +34,19 @@ class ProcessPoolExample(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "example.py"), "w", encoding="utf-8") as example:
                 example.write(code)
-            for size in [0, 1, 95, shard + 5]:
-                with self.subTest(place=place, size=size):
-                    data = bytes((7 * i + 1) % 251 for i in range(size))
-                    with open(os.path.join(folder, "big.bin"), "wb") as big:
-                        big.write(data)
+            # The example prints the digests of big.bin and small.bin.
+            for sizes in [(0, 1), (shard + 5, 95)]:
+                with self.subTest(place=place, sizes=sizes):
+                    expected = []
+                    for name, size in zip(["big.bin", "small.bin"], sizes):
+                        data = bytes((7 * i + size) % 251 for i in range(size))
+                        with open(os.path.join(folder, name), "wb") as f:
+                            f.write(data)
+                        expected.append(curvehash.new(384, data, threads=4).hexdigest())
                     run = subprocess.run([sys.executable, "example.py"], cwd=folder, env=env,
                                          capture_output=True, text=True, timeout=120)
                     self.assertEqual(run.returncode, 0, run.stderr)
-                    self.assertEqual(run.stdout.strip(), curvehash.new(384, data, threads=4).hexdigest())
-
+                    self.assertEqual(run.stdout.split(), expected)
 
 if __name__ == "__main__":
     unittest.main()
