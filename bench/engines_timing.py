@@ -65,6 +65,7 @@ def main():
         runs[f"Dask, {options.workers} workers, shards of {label}"] = (
             lambda shard=shard: curvehash.dask.file_digest(options.file, options.bits, shard_bytes=shard).hexdigest())
 
+    load = os.getloadavg()[0]
     expected = runs["curvehashsum, all processors"]()
     times = {label: [] for label in runs}
     for _ in range(options.rounds):
@@ -77,13 +78,18 @@ def main():
     client.close()
     cluster.close()
 
-    base = statistics.median(times["curvehashsum, all processors"])
+    # The fastest round shows the engine with the least interference from
+    # other work on the machine; the median, what a run meets.
+    fastest_base = min(times["curvehashsum, all processors"])
+    median_base = statistics.median(times["curvehashsum, all processors"])
     print(f"{size / (1 << 30):g} GiB, {options.bits} bits, {os.cpu_count()} processors, "
-          f"median of {options.rounds} alternated rounds")
-    print(f"| engine | seconds | MB/s | against curvehashsum |\n|---|---|---|---|")
+          f"{options.rounds} alternated rounds, load average {load:.1f} before, {os.getloadavg()[0]:.1f} after")
+    print("| engine | fastest s | MB/s | against curvehashsum | median s | against curvehashsum |")
+    print("|---|---|---|---|---|---|")
     for label, seconds in times.items():
-        median = statistics.median(seconds)
-        print(f"| {label} | {median:.2f} | {size / median / 1e6:.0f} | {median / base:.2f}x |")
+        fastest, median = min(seconds), statistics.median(seconds)
+        print(f"| {label} | {fastest:.2f} | {size / fastest / 1e6:.0f} | {fastest / fastest_base:.2f}x "
+              f"| {median:.2f} | {median / median_base:.2f}x |")
 
 
 if __name__ == "__main__":
