@@ -90,6 +90,24 @@ class FileDigest(BoundedTest):
                     self.assertEqual(h.name, f"curvehash-{bits}")
                     self.assertEqual(h.hexdigest(), curvehashsum_digest(bits, files))
 
+    def test_default_shards_come_in_whole_rounds_of_whole_blocks(self):
+        # Sparse files: only their sizes matter to the plan.
+        threads = sum(self.client.nthreads().values())
+        for size in [(2 << 30) + 5, (100 << 20) + 17, (10 << 30) + 1, (3 << 20) + 5]:
+            for bits in BITS:
+                with self.subTest(size=size, bits=bits):
+                    path = os.path.join(self.folder.name, "sparse.bin")
+                    with open(path, "wb") as f:
+                        f.truncate(size)
+                    shards = curvehash.dask._Job(path, bits, self.client, None).shards()
+                    block = curvehash.block_size(bits)
+                    self.assertEqual(shards[-1][1], size - size % block)
+                    self.assertEqual([start for start, _ in shards[1:]], [end for _, end in shards[:-1]])
+                    self.assertTrue(all(start % 96 == 0 for start, _ in shards))
+                    self.assertTrue(all(end - start <= curvehash.dask.DEFAULT_SHARD_BYTES for start, end in shards))
+                    if size > threads * curvehash.dask.DEFAULT_SHARD_BYTES:
+                        self.assertEqual(len(shards) % threads, 0)
+
     def test_the_current_client_or_a_clear_error(self):
         path = write_file(os.path.join(self.folder.name, "some.bin"), 1000, seed=2)
         with self.assertRaisesRegex(ValueError, r"needs a Dask client.*distributed\.Client\(\)"):
