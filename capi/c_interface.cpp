@@ -204,7 +204,7 @@ int curvehash_partial_merge(curvehash_partial* into, const curvehash_partial* ot
     if (into == nullptr || other == nullptr) return FAIL;
     PartialResult merged, added;
     if (!partialFromBytes(into, &merged) || !partialFromBytes(other, &added)) return FAIL;
-    if (MergePartials(&merged, &added) != SUCCESS || !partialBitsFit(&merged)) return FAIL;
+    if (MergePartials(&merged, &added) != SUCCESS) return FAIL;
     partialToBytes(&merged, into);
     return SUCCESS;
 }

@@ -88,6 +88,26 @@ int threads_of(PyObject *given, unsigned *threads) {
 }
 
 /* `data` as a curvehash_partial, or -1 with TypeError or ValueError. */
+int count_of(PyObject *given, const char *name, uint64_t most, uint64_t *count) {
+    unsigned long long value;
+    if (!PyLong_Check(given)) {
+        PyErr_Format(PyExc_TypeError, "%s must be an int, not '%.100s'", name, Py_TYPE(given)->tp_name);
+        return -1;
+    }
+    value = PyLong_AsUnsignedLongLong(given);
+    if (value == (unsigned long long)-1 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return -1;
+        PyErr_Clear();
+        value = (unsigned long long)-1; /* negative or too large */
+    }
+    if (value > most) {
+        PyErr_Format(PyExc_ValueError, "%s must be an int from 0 to %llu", name, (unsigned long long)most);
+        return -1;
+    }
+    *count = value;
+    return 0;
+}
+
 int partial_of(PyObject *data, curvehash_partial *partial) {
     Py_buffer view;
     if (get_buffer(data, &view) != 0) return -1;

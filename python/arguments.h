@@ -30,6 +30,11 @@ long digest_bits_of(PyObject *bits);
  * TypeError. NULL (not given) is 1. */
 int threads_of(PyObject *given, unsigned *threads);
 
+/* A count (an offset or a length) from 0 to `most`: TypeError for a
+ * non-integer, ValueError outside the range; `name` goes into the
+ * message. */
+int count_of(PyObject *given, const char *name, uint64_t most, uint64_t *count);
+
 /* `data`, PARTIAL_SIZE bytes, as a curvehash_partial (not yet checked). */
 int partial_of(PyObject *data, curvehash_partial *partial);
 

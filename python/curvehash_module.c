@@ -146,13 +146,13 @@ static PyObject *module_resume(PyObject *Py_UNUSED(module), PyObject *args, PyOb
  * partial's blocks from first_block on and then `tail`. */
 static PyObject *module_restore(PyObject *Py_UNUSED(module), PyObject *args) {
     PyTypeObject *type;
-    PyObject *given, *tail;
-    unsigned long long first_block;
-    PyObject *threads_given;
+    PyObject *given, *tail, *first_given, *threads_given;
+    uint64_t first_block;
     curvehash_partial base;
     unsigned threads;
     HashObject *self;
-    if (!PyArg_ParseTuple(args, "OOOKO:_restore", &type, &given, &tail, &first_block, &threads_given)) return NULL;
+    if (!PyArg_ParseTuple(args, "OOOOO:_restore", &type, &given, &tail, &first_given, &threads_given)) return NULL;
+    if (count_of(first_given, "first_block", UINT64_MAX, &first_block) != 0) return NULL;
     if (type != &HashType && type != &PartialType) {
         PyErr_SetString(PyExc_TypeError, "_restore makes curvehash.CurveHash and curvehash.Partial objects only");
         return NULL;

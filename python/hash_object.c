@@ -88,7 +88,7 @@ static int update_from(HashObject *self, PyObject *data) {
 /* A new object of `type`: `base` (NULL: none) holds its blocks from
  * first_block on, and the state goes on after them. */
 HashObject *new_object(PyTypeObject *type, unsigned digest_bits, unsigned threads, uint64_t first_block,
-                              const curvehash_partial *base) {
+                       const curvehash_partial *base) {
     uint64_t blocks[2] = {0, 0};
     unsigned base_bits = digest_bits;
     HashObject *self;
@@ -123,7 +123,6 @@ PyObject *fed(HashObject *self, PyObject *data) {
     }
     return (PyObject *)self;
 }
-
 
 static void hash_dealloc(HashObject *self) {
     if (self->lock != NULL) PyThread_free_lock(self->lock);
@@ -265,19 +264,12 @@ static PyObject *hash_update_file(HashObject *self, PyObject *args, PyObject *kw
         return NULL;
     if ((range.fd = PyObject_AsFileDescriptor(file)) < 0) return NULL;
     if (offset_given != Py_None) {
-        long long offset = PyLong_Check(offset_given) ? PyLong_AsLongLong(offset_given) : -2;
-        if (offset == -1 && PyErr_Occurred()) return NULL;
-        if (offset < 0) return PyErr_Format(PyExc_ValueError, "offset must be None or an int of 0 or more");
-        range.offset = offset;
+        uint64_t offset;
+        if (count_of(offset_given, "offset", INT64_MAX, &offset) != 0) return NULL;
+        range.offset = (int64_t)offset;
     }
-    if (length_given != Py_None) {
-        unsigned long long length = PyLong_Check(length_given) ? PyLong_AsUnsignedLongLong(length_given) : 0;
-        if (!PyLong_Check(length_given) || (length == (unsigned long long)-1 && PyErr_Occurred())) {
-            PyErr_Clear();
-            return PyErr_Format(PyExc_ValueError, "length must be None or an int from 0 to 2**64 - 2");
-        }
-        range.length = length;
-    }
+    if (length_given != Py_None && count_of(length_given, "length", UINT64_MAX - 1, &range.length) != 0)
+        return NULL;
     chunk = (unsigned long long)FILE_CHUNK_PER_THREAD * (self->threads > 1 ? self->threads : 1);
     range.chunk_bytes = chunk < FILE_CHUNK_MAX ? (size_t)chunk : FILE_CHUNK_MAX;
     range.overlap = self->threads > 1;
@@ -335,10 +327,15 @@ static PyMethodDef hash_methods[] = {
     {NULL, NULL, 0, NULL},
 };
 
+/* The attributes both types have. */
+#define COMMON_ATTRIBUTES                                                                                        \
+    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},                 \
+    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},                      \
+    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", \
+     NULL}
+
 static PyGetSetDef hash_getset[] = {
-    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},
-    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},
-    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", NULL},
+    COMMON_ATTRIBUTES,
     {NULL, NULL, NULL, NULL, NULL},
 };
 
@@ -390,9 +387,7 @@ static PyMethodDef partial_methods[] = {
 };
 
 static PyGetSetDef partial_getset[] = {
-    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},
-    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},
-    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", NULL},
+    COMMON_ATTRIBUTES,
     {"first_block", (getter)partial_first_block, NULL, "The message block the range starts at.", NULL},
     {NULL, NULL, NULL, NULL, NULL},
 };

@@ -200,6 +200,7 @@ class Pickling(unittest.TestCase):
         for args, error in [((kind, bytes(damaged), tail, 0, 1), ValueError),
                             ((kind, partial, bytes(16), 0, 1), ValueError),  # a whole block as the tail
                             ((kind, partial, tail, 5, 1), ValueError),       # a hash starts at block 0
+                            ((kind, partial, tail, -1, 1), ValueError),
                             ((int, partial, tail, 0, 1), TypeError)]:
             with self.subTest(args=args[0].__name__):
                 with self.assertRaises(error):

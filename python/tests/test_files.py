@@ -80,9 +80,11 @@ class UpdateFile(FileFixture):
         with open(self.path, "rb") as f:
             with self.assertRaisesRegex(EOFError, "after 10 of the 11 bytes"):
                 h.update_file(f, len(self.DATA) - 10, 11)
-            for offset, length in [(-1, None), (0, -1), ("0", None), (0, 2 ** 64)]:
+            for offset, length, error in [(-1, None, ValueError), (2 ** 63, None, ValueError),
+                                          (0, -1, ValueError), (0, 2 ** 64 - 1, ValueError),
+                                          ("0", None, TypeError), (0, 1.0, TypeError)]:
                 with self.subTest(offset=offset, length=length):
-                    with self.assertRaises(ValueError):
+                    with self.assertRaises(error):
                         h.update_file(f, offset, length)
         for file, error in [(self.path, TypeError), (-1, ValueError)]:
             with self.subTest(file=file):

@@ -226,6 +226,8 @@ TEST(CInterfacePartial, RefusesMalformedPartials) {
         {"a sum off the curve", [](curvehash_partial& p) { p.bytes[yAt] ^= 1; }},
         {"a sum, but no blocks", [](curvehash_partial& p) { p = withCount(p, 0, 0); }},
         {"more blocks than 2^128 - 1 bits hold", [](curvehash_partial& p) { p = withCount(p, 0, 1ull << 57); }},
+        {"2^64 + 10 blocks: past the 64-bit block index", [](curvehash_partial& p) { p = withCount(p, 10, 1); }},
+        {"2^64 blocks", [](curvehash_partial& p) { p = withCount(p, 0, 1); }},
     };
     for (const auto& [what, damage] : damages) {
         SCOPED_TRACE(what);
@@ -249,14 +251,24 @@ TEST(CInterfacePartial, MergeRefusesMixedLengthsAndTooManyBlocks) {
     EXPECT_EQ(curvehash_partial_merge(&into, &p256), CURVEHASH_FAIL);  // the same curve, another digest
     EXPECT_EQ(std::memcmp(&into, &p224, sizeof into), 0);
 
-    // 2^120 blocks of 16 bytes are 2^127 bits: one is a partial, two are too long.
-    const curvehash_partial half = withCount(p256, 0, 1ull << 56);
-    const curvehash_partial empty = rangePartial(256, message, 0, 0);
-    into = half;
-    EXPECT_EQ(curvehash_partial_merge(&into, &empty), CURVEHASH_OK);
-    EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
-    EXPECT_EQ(curvehash_partial_merge(&into, &half), CURVEHASH_FAIL);
-    EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
+    // Counts whose sum passes a limit: at 512 bits 2^119 blocks of 32 bytes
+    // are 2^127 bits, and two are too long; at 256 the 64-bit block index
+    // holds counts below 2^64, so two of 2^63 are too many.
+    const struct {
+        unsigned digestBits;
+        std::uint64_t low, high;
+    } halves[] = {{512, 0, 1ull << 55}, {256, 1ull << 63, 0}};
+    for (const auto& h : halves) {
+        SCOPED_TRACE(h.digestBits);
+        const curvehash_partial half = withCount(rangePartial(h.digestBits, message, 0, 1), h.low, h.high);
+        curvehash_partial empty;
+        ASSERT_EQ(curvehash_partial_neutral(&empty, h.digestBits), CURVEHASH_OK);
+        into = half;
+        EXPECT_EQ(curvehash_partial_merge(&into, &empty), CURVEHASH_OK);
+        EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
+        EXPECT_EQ(curvehash_partial_merge(&into, &half), CURVEHASH_FAIL);
+        EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
+    }
 }
 
 TEST(CInterfacePartial, RefusesARangeThatEndsInsideABlock) {
