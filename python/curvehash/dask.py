@@ -19,6 +19,7 @@ a digest.
 This module needs Dask's `distributed` and `fsspec`; `import curvehash`
 does not import it.
 """
+import concurrent.futures
 import dataclasses
 
 import distributed
@@ -239,7 +240,7 @@ class _Job:
                 if future.status != "finished" or not isinstance(result, bytes):
                     if isinstance(result, BaseException):
                         raise result
-                    raise distributed.client.CancelledError(future.key)
+                    raise concurrent.futures.CancelledError(future.key)
                 if tuple(curvehash.partial_info(result)) != (self.bits, expected.pop(future.key, None)):
                     raise RuntimeError(f"curvehash.dask: task {future.key} returned the partial of another range")
                 merged = curvehash.merge_partials([merged, result])

@@ -172,6 +172,16 @@ class FileDigest(BoundedTest):
         with self.assertRaisesRegex(RuntimeError, "changed while it was hashed"):
             job.finish(merged)
 
+    def test_cancelled_tasks_are_an_exception_not_a_digest(self):
+        # as_completed gives a cancelled task's error as its result; the
+        # merge must raise it rather than go on without the shard.
+        path = write_file(os.path.join(self.folder.name, "some.bin"), 1 << 20, seed=9)
+        job = curvehash.dask._Job(path, 224, self.client, SHARD)
+        futures = job.submit()
+        self.client.cancel(futures[:2])
+        with self.assertRaises(concurrent.futures.CancelledError):
+            job.merge(futures)
+
 
 class NoRetries(BoundedTest):
     """A scheduler that gives up on a task the first time its worker dies."""
