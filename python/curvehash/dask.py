@@ -223,7 +223,8 @@ class _Job:
             pieces = _pieces(self.files, start, end)
             starts.append(start)
             piece_lists.append(pieces)
-            keys.append(f"curvehash-shard-{tokenize(self.bits, start, end, [(p.file.identity, p.offset, p.length) for p in pieces])}")
+            identities = [(p.file.identity, p.offset, p.length) for p in pieces]
+            keys.append(f"curvehash-shard-{tokenize(self.bits, start, end, identities)}")
         if not keys:
             return []
         return self.client.map(_hash_shard, [self.bits] * len(keys), starts, piece_lists, key=keys)
@@ -245,7 +246,10 @@ class _Job:
                     raise RuntimeError(f"curvehash.dask: task {future.key} returned the partial of another range")
                 merged = curvehash.merge_partials([merged, result])
         except BaseException:
-            self.client.cancel([f for f in futures if not f.done()])
+            try:
+                self.client.cancel([f for f in futures if not f.done()])
+            except Exception:  # a lost scheduler: the failure to raise is the first one
+                pass
             raise
         if expected:
             raise RuntimeError(f"curvehash.dask: {len(expected)} shards gave no partial")
