@@ -90,7 +90,11 @@ static int parse_options(int argc, char **argv, int rank, struct options *option
             break;
         }
         if (argv[i][0] != '-' || argv[i][1] == '\0') break;
-        if (strcmp(argv[i], "-a") == 0 && i + 1 < argc) {
+        if (strcmp(argv[i], "-a") == 0) {
+            if (i + 1 == argc) {
+                if (rank == 0) fprintf(stderr, PROGRAM ": option '-a' needs a digest length\n");
+                return 2;
+            }
             value = argv[++i];
         } else if (strncmp(argv[i], "-a", 2) == 0 && argv[i][2] != '\0') {
             value = argv[i] + 2;

@@ -86,6 +86,7 @@ class MpiSum(unittest.TestCase):
         # A program run without mpirun is a job of one rank.
         for arguments, message in [(["-a", "255", self.files[1]], "invalid digest length: '255'"),
                                    (["-x", self.files[1]], "unknown option '-x'"),
+                                   (["-a"], "option '-a' needs a digest length"),
                                    ([], "Usage: ")]:
             with self.subTest(arguments=arguments):
                 run = subprocess.run([os.environ["CURVEHASH_MPI_SUM"], *arguments], capture_output=True,
