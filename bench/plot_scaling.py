@@ -52,7 +52,7 @@ def main():
     parser.add_argument("--program", type=Path, default=REPO / "build/release/curvehashsum64/curvehashsum",
                         help="the curvehashsum to measure (default: the optimised build's)")
     parser.add_argument("--size", type=int, default=128, help="file size in MiB (default 128)")
-    parser.add_argument("--runs", type=int, default=3, help="rounds; each point is their median (default 3)")
+    parser.add_argument("--runs", type=int, default=5, help="rounds; each point is their median (default 5)")
     parser.add_argument("--output", type=Path, default=REPO / "docs/scaling.png", help="the PNG to write")
     args = parser.parse_args()
 
