@@ -41,6 +41,12 @@ struct LimbField {
     // sixteen times the size, row (c, v) at Limb (256c + v) * limbs.
     static constexpr unsigned bytes = (M + 7) / 8;
     static constexpr std::size_t byteTableLimbs = std::size_t{bytes} * 256 * limbs + 1;
+    // The half-trace's table of the odd bits: n = (m - 1) / 2 odd exponents
+    // 1, 3, ..., m - 2, their bits gathered into an n-bit value and cut
+    // into 8-bit chunks; row (c, v) at Limb (256c + v) * limbs.
+    static constexpr unsigned oddBits = (M - 1) / 2;
+    static constexpr unsigned oddBytes = (oddBits + 7) / 8;
+    static constexpr std::size_t oddTableLimbs = std::size_t{oddBytes} * 256 * limbs + 1;
 };
 
 using LimbField283 = LimbField<283, 12, 7, 5, 0>;
