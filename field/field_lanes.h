@@ -151,10 +151,24 @@ inline bool laneIsZero(const LaneGroup& group, std::size_t lane, FieldId field) 
 
 // ---- Addition -------------------------------------------------------------------
 
-// out <- a + b in every lane; out may be a or b.
+namespace lanedetail {
+
+template <std::size_t Limbs>
+inline void xorLimbs(LaneLimb* out, const LaneLimb* a, const LaneLimb* b) {
+    for (std::size_t i = 0; i < Limbs; ++i) out[i] = a[i] ^ b[i];
+}
+
+}  // namespace lanedetail
+
+// out <- a + b in every lane; out may be a or b. A fixed length per field,
+// so that the loop becomes a few vector instructions.
 inline void lanesXor(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, FieldId field) {
-    const std::size_t limbs = fieldLanePairs(field) * 2 * laneCount;
-    for (std::size_t i = 0; i < limbs; ++i) out.limbs[i] = a.limbs[i] ^ b.limbs[i];
+    constexpr std::size_t perPair = 2 * laneCount;
+    switch (field) {
+        case FieldId::b283: lanedetail::xorLimbs<3 * perPair>(out.limbs, a.limbs, b.limbs); break;
+        case FieldId::b409: lanedetail::xorLimbs<4 * perPair>(out.limbs, a.limbs, b.limbs); break;
+        case FieldId::b571: lanedetail::xorLimbs<5 * perPair>(out.limbs, a.limbs, b.limbs); break;
+    }
 }
 
 // ---- Products, served by the field path in use -----------------------------------

@@ -54,8 +54,12 @@ void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, 
     const FieldId f = curve->field;
     // Unused lanes are cleared, which spares them the products where
     // lanes are multiplied one at a time.
-    for (std::size_t lane = pairs.used; lane < laneCount; ++lane)
-        for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneSetSmall(*operand, lane, f, 0);
+    for (std::size_t lane = pairs.used; lane < laneCount; ++lane) {
+        laneSetSmall(pairs.x1, lane, f, 0);
+        laneSetSmall(pairs.x2, lane, f, 0);
+        laneSetSmall(pairs.y1, lane, f, 0);
+        laneSetSmall(pairs.y2, lane, f, 0);
+    }
     LaneGroup lambda{}, t{}, x3{};
     lanesXor(t, pairs.y1, pairs.y2, f);
     lanesMul(&lambda, f, &t, &inverses, 1);
