@@ -142,6 +142,12 @@ inline void laneSetSmall(LaneGroup& group, std::size_t lane, FieldId field, Lane
     group.limbs[laneLimbIndex(lane, 0)] = value;
 }
 
+// Lanes `first` to 3 of `group` <- 0: the lanes a caller does not use,
+// which spares them the products where lanes are multiplied one at a time.
+inline void laneClearFrom(LaneGroup& group, std::size_t first, FieldId field) {
+    for (std::size_t lane = first; lane < laneCount; ++lane) laneSetSmall(group, lane, field, 0);
+}
+
 inline bool laneIsZero(const LaneGroup& group, std::size_t lane, FieldId field) {
     LaneLimb any = 0;
     for (std::size_t q = 0; q < fieldLanePairs(field); ++q)

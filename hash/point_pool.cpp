@@ -52,14 +52,7 @@ struct PairLanes {
 // x3 = lambda^2 + lambda + x1 + x2 + a, y3 = (x3 + x1) lambda + x3 + y1.
 void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, const CurveParams* curve) {
     const FieldId f = curve->field;
-    // Unused lanes are cleared, which spares them the products where
-    // lanes are multiplied one at a time.
-    for (std::size_t lane = pairs.used; lane < laneCount; ++lane) {
-        laneSetSmall(pairs.x1, lane, f, 0);
-        laneSetSmall(pairs.x2, lane, f, 0);
-        laneSetSmall(pairs.y1, lane, f, 0);
-        laneSetSmall(pairs.y2, lane, f, 0);
-    }
+    for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneClearFrom(*operand, pairs.used, f);
     LaneGroup lambda{}, t{}, x3{};
     lanesXor(t, pairs.y1, pairs.y2, f);
     lanesMul(&lambda, f, &t, &inverses, 1);

@@ -365,6 +365,38 @@ CURVEHASH_CLMUL_INLINE const Limb* halfTraceChunkTable() {
     if constexpr (Field::m == 571) return halfTraceChunkTable571;
 }
 
+// Adds to `sum` one row per byte of the first `byteCount` bytes of `limbs`,
+// low byte first, from a table of 8-bit chunks: 256 rows of N limbs for
+// each byte position.
+template <unsigned N, class RowSum>
+CURVEHASH_CLMUL_INLINE void addByteRows(RowSum& sum, const Limb* table, const Limb* limbs, unsigned byteCount) {
+    const Limb* block = table;
+    for (unsigned w = 0; 8 * w < byteCount; ++w) {
+        Limb limb = limbs[w];
+        const unsigned chunks = byteCount - 8 * w < 8 ? byteCount - 8 * w : 8;
+#pragma GCC unroll 8
+        for (unsigned c = 0; c < chunks; ++c) {
+            sum.add(block + (limb & 255) * N);
+            limb >>= 8;
+            block += 256 * N;
+        }
+    }
+}
+
+// out <- L(a) from a table of 8-bit chunks (LimbField::byteTableLimbs).
+template <class Field, class RowSum>
+CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
+                                           const Limb* table) {
+    constexpr unsigned N = Field::limbs;
+    alignas(16) Limb limbs[2 * Element<N>::pairs];
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q)
+        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+    RowSum sum;
+    addByteRows<N>(sum, table, limbs, Field::bytes);
+    sum.result(out);
+}
+
 template <class Field>
 CURVEHASH_CLMUL_INLINE const Limb* halfTraceOddTable() {
     if constexpr (Field::m == 409) return halfTraceOddTable409;
@@ -425,17 +457,7 @@ CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const
     for (unsigned j = 0; j < N; ++j) odd[j / 2] |= gatherEvenBits(v[j] >> 1) << (32 * (j % 2));
 
     typename Path::template RowSum<N> sum;
-    const Limb* block = halfTraceOddTable<Field>();
-    for (unsigned w = 0; w < oddLimbs; ++w) {
-        Limb limb = odd[w];
-        const unsigned chunks = w + 1 < oddLimbs ? 8 : Field::oddBytes - 8 * (oddLimbs - 1);
-#pragma GCC unroll 8
-        for (unsigned c = 0; c < chunks; ++c) {
-            sum.add(block + (limb & 255) * N);
-            limb >>= 8;
-            block += 256 * N;
-        }
-    }
+    addByteRows<N>(sum, halfTraceOddTable<Field>(), odd, Field::oddBytes);
     sum.result(out);
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
@@ -443,30 +465,6 @@ CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const
         out.pair[q] = _mm_xor_si128(out.pair[q], _mm_set_epi64x(static_cast<long long>(high),
                                                                 static_cast<long long>(z[2 * q])));
     }
-}
-
-// out <- L(a) from a table of 8-bit chunks (LimbField::byteTableLimbs).
-template <class Field, class RowSum>
-CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
-                                           const Limb* table) {
-    constexpr unsigned N = Field::limbs;
-    alignas(16) Limb limbs[2 * Element<N>::pairs];
-#pragma GCC unroll 10
-    for (unsigned q = 0; q < Element<N>::pairs; ++q)
-        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
-    RowSum sum;
-    const Limb* block = table;
-    for (unsigned w = 0; w < N; ++w) {
-        Limb limb = limbs[w];
-        const unsigned chunks = w + 1 < N ? 8 : Field::bytes - 8 * (N - 1);
-#pragma GCC unroll 8
-        for (unsigned c = 0; c < chunks; ++c) {
-            sum.add(block + (limb & 255) * N);
-            limb >>= 8;
-            block += 256 * N;
-        }
-    }
-    sum.result(out);
 }
 
 // out <- H(a with bit 0 cleared). The half-trace is linear: one table row
