@@ -320,6 +320,14 @@ struct RowSum128 {
     }
 };
 
+// The limbs of an element in memory, for table lookups by their chunks.
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void spillLimbs(Limb (&limbs)[2 * Element<N>::pairs], const Element<N>& a) {
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q)
+        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+}
+
 // Adds the rows of `chunks` 4-bit chunks of `limb`, from the lowest, to sum;
 // each chunk's block of 16 rows follows the previous one in the table.
 template <unsigned N, class RowSum>
@@ -340,9 +348,7 @@ CURVEHASH_CLMUL_INLINE void applyChunkTable(Element<Field::limbs>& out, const El
                                             const Limb* table) {
     constexpr unsigned N = Field::limbs;
     alignas(16) Limb limbs[2 * Element<N>::pairs];
-#pragma GCC unroll 10
-    for (unsigned q = 0; q < Element<N>::pairs; ++q)
-        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+    spillLimbs(limbs, a);
     RowSum sum;
     const Limb* block = table;
     for (unsigned w = 0; w + 1 < N; ++w) block = addChunkRows<N>(sum, block, limbs[w], 16);
@@ -389,9 +395,7 @@ CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Ele
                                            const Limb* table) {
     constexpr unsigned N = Field::limbs;
     alignas(16) Limb limbs[2 * Element<N>::pairs];
-#pragma GCC unroll 10
-    for (unsigned q = 0; q < Element<N>::pairs; ++q)
-        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+    spillLimbs(limbs, a);
     RowSum sum;
     addByteRows<N>(sum, table, limbs, Field::bytes);
     sum.result(out);
@@ -431,8 +435,7 @@ template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     constexpr unsigned N = Field::limbs;
     alignas(16) Limb v[2 * Element<N>::pairs];
-#pragma GCC unroll 10
-    for (unsigned q = 0; q < Element<N>::pairs; ++q) _mm_store_si128(reinterpret_cast<__m128i*>(v + 2 * q), a.pair[q]);
+    spillLimbs(v, a);
     v[0] &= ~Limb{1};
     Limb z[N] = {};
     for (unsigned live = N;;) {  // limbs that may hold even bits
