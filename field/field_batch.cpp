@@ -79,7 +79,8 @@ void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count,
     CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
     if (count == 0) return;
     const std::size_t groups = invertLanesGroups(count);
-    for (std::size_t e = count; e < groups * laneCount; ++e) laneSetSmall(values[e / laneCount], e % laneCount, field, 1);
+    for (std::size_t e = count; e < groups * laneCount; ++e)
+        laneSetSmall(values[e / laneCount], e % laneCount, field, 1);
 
     // The portable path multiplies one element at a time, and a product
     // costs far more there than moving elements out of the lane form: the

@@ -103,10 +103,11 @@ inline void laneLoadBytes(LaneGroup& group, std::size_t lane, FieldId field, con
 // Lane `lane` of `group` <- the element in the first fieldWordCount(field)
 // Words of `value`; the spare limb is cleared.
 inline void laneLoad(LaneGroup& group, std::size_t lane, FieldId field, const Word* value) {
+    const auto* src = reinterpret_cast<const unsigned char*>(value);
     switch (field) {
-        case FieldId::b283: lanedetail::loadLimbs<3>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount283 * sizeof(Word)); break;
-        case FieldId::b409: lanedetail::loadLimbs<4>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount409 * sizeof(Word)); break;
-        case FieldId::b571: lanedetail::loadLimbs<5>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount571 * sizeof(Word)); break;
+        case FieldId::b283: lanedetail::loadLimbs<3>(group, lane, src, wordCount283 * sizeof(Word)); break;
+        case FieldId::b409: lanedetail::loadLimbs<4>(group, lane, src, wordCount409 * sizeof(Word)); break;
+        case FieldId::b571: lanedetail::loadLimbs<5>(group, lane, src, wordCount571 * sizeof(Word)); break;
     }
 }
 
