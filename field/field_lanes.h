@@ -160,22 +160,37 @@ inline bool laneIsZero(const LaneGroup& group, std::size_t lane, FieldId field) 
 
 namespace lanedetail {
 
-template <std::size_t Limbs>
-inline void xorLimbs(LaneLimb* out, const LaneLimb* a, const LaneLimb* b) {
-    for (std::size_t i = 0; i < Limbs; ++i) out[i] = a[i] ^ b[i];
+template <std::size_t Limbs, class... More>
+inline void xorLimbs(LaneLimb* out, const LaneLimb* a, const More*... more) {
+    for (std::size_t i = 0; i < Limbs; ++i) out[i] = (a[i] ^ ... ^ more[i]);
+}
+
+// out <- the sum of the groups, over the limbs of `field`: a fixed length
+// per field, so that the loop becomes a few vector instructions.
+template <class... More>
+inline void sumGroups(LaneGroup& out, FieldId field, const LaneGroup& a, const More&... more) {
+    constexpr std::size_t perPair = 2 * laneCount;
+    switch (field) {
+        case FieldId::b283: xorLimbs<3 * perPair>(out.limbs, a.limbs, more.limbs...); break;
+        case FieldId::b409: xorLimbs<4 * perPair>(out.limbs, a.limbs, more.limbs...); break;
+        case FieldId::b571: xorLimbs<5 * perPair>(out.limbs, a.limbs, more.limbs...); break;
+    }
 }
 
 }  // namespace lanedetail
 
-// out <- a + b in every lane; out may be a or b. A fixed length per field,
-// so that the loop becomes a few vector instructions.
+// out <- a + b (+ c (+ d)) in every lane; out may be any operand.
 inline void lanesXor(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, FieldId field) {
-    constexpr std::size_t perPair = 2 * laneCount;
-    switch (field) {
-        case FieldId::b283: lanedetail::xorLimbs<3 * perPair>(out.limbs, a.limbs, b.limbs); break;
-        case FieldId::b409: lanedetail::xorLimbs<4 * perPair>(out.limbs, a.limbs, b.limbs); break;
-        case FieldId::b571: lanedetail::xorLimbs<5 * perPair>(out.limbs, a.limbs, b.limbs); break;
-    }
+    lanedetail::sumGroups(out, field, a, b);
+}
+
+inline void lanesXor3(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, const LaneGroup& c, FieldId field) {
+    lanedetail::sumGroups(out, field, a, b, c);
+}
+
+inline void lanesXor4(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, const LaneGroup& c, const LaneGroup& d,
+                      FieldId field) {
+    lanedetail::sumGroups(out, field, a, b, c, d);
 }
 
 // ---- Products, served by the field path in use -----------------------------------

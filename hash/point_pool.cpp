@@ -57,14 +57,11 @@ void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, 
     lanesXor(t, pairs.y1, pairs.y2, f);
     lanesMul(&lambda, f, &t, &inverses, 1);
     lanesSquare(&t, f, &lambda, 1);
-    lanesXor(x3, t, lambda, f);
-    lanesXor(x3, x3, pairs.x1, f);
-    lanesXor(x3, x3, pairs.x2, f);
+    lanesXor4(x3, t, lambda, pairs.x1, pairs.x2, f);
     for (std::size_t lane = 0; lane < laneCount; ++lane) x3.limbs[laneLimbIndex(lane, 0)] ^= curve->a;
     lanesXor(t, x3, pairs.x1, f);
     lanesMul(&t, f, &t, &lambda, 1);
-    lanesXor(t, t, x3, f);
-    lanesXor(t, t, pairs.y1, f);  // y3
+    lanesXor3(t, t, x3, pairs.y1, f);  // y3
     for (std::size_t lane = 0; lane < pairs.used; ++lane) {
         Point& sum = pool->points[pairs.target[lane]];
         laneStore(sum.x.data(), f, x3, lane);
