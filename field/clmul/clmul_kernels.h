@@ -371,20 +371,21 @@ CURVEHASH_CLMUL_INLINE const Limb* halfTraceChunkTable() {
     if constexpr (Field::m == 571) return halfTraceChunkTable571;
 }
 
-// Adds to `sum` one row per byte of the first `byteCount` bytes of `limbs`,
-// low byte first, from a table of 8-bit chunks: 256 rows of N limbs for
-// each byte position.
-template <unsigned N, class RowSum>
-CURVEHASH_CLMUL_INLINE void addByteRows(RowSum& sum, const Limb* table, const Limb* limbs, unsigned byteCount) {
+// Adds to `sum` one row per Bits-bit chunk (4 or 8) of the first `chunks`
+// chunks of `limbs`, lowest first, from a chunk table: 2^Bits rows of N
+// limbs for each chunk position.
+template <unsigned N, unsigned Bits, class RowSum>
+CURVEHASH_CLMUL_INLINE void addChunkRowsOf(RowSum& sum, const Limb* table, const Limb* limbs, unsigned chunks) {
+    constexpr unsigned perLimb = 64 / Bits;
     const Limb* block = table;
-    for (unsigned w = 0; 8 * w < byteCount; ++w) {
+    for (unsigned w = 0; perLimb * w < chunks; ++w) {
         Limb limb = limbs[w];
-        const unsigned chunks = byteCount - 8 * w < 8 ? byteCount - 8 * w : 8;
-#pragma GCC unroll 8
-        for (unsigned c = 0; c < chunks; ++c) {
-            sum.add(block + (limb & 255) * N);
-            limb >>= 8;
-            block += 256 * N;
+        const unsigned here = chunks - perLimb * w < perLimb ? chunks - perLimb * w : perLimb;
+#pragma GCC unroll 16
+        for (unsigned c = 0; c < here; ++c) {
+            sum.add(block + (limb & ((Limb{1} << Bits) - 1)) * N);
+            limb >>= Bits;
+            block += (std::size_t{1} << Bits) * N;
         }
     }
 }
@@ -397,7 +398,7 @@ CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Ele
     alignas(16) Limb limbs[2 * Element<N>::pairs];
     spillLimbs(limbs, a);
     RowSum sum;
-    addByteRows<N>(sum, table, limbs, Field::bytes);
+    addChunkRowsOf<N, 8>(sum, table, limbs, Field::bytes);
     sum.result(out);
 }
 
@@ -429,8 +430,8 @@ CURVEHASH_CLMUL_INLINE Limb gatherEvenBits(Limb x) {
 // and e has bits only at 1 .. n (bit 0 is clear), where the trace is 0, so
 // H(v) = H(o + e) + e. o + e has even bits only below n: folding again
 // halves their range, until no even bit is left. The odd bits that remain,
-// gathered, index a table of 8-bit chunks: (m - 1) / 16 rows in all, where
-// one row per 4-bit chunk of v would take m / 4.
+// gathered, index a chunk table of (m - 1) / 2 bits, half the rows of a
+// table of all m bits with chunks of the same size.
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     constexpr unsigned N = Field::limbs;
@@ -460,7 +461,7 @@ CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const
     for (unsigned j = 0; j < N; ++j) odd[j / 2] |= gatherEvenBits(v[j] >> 1) << (32 * (j % 2));
 
     typename Path::template RowSum<N> sum;
-    addByteRows<N>(sum, halfTraceOddTable<Field>(), odd, Field::oddBytes);
+    addChunkRowsOf<N, Field::oddChunkBits>(sum, halfTraceOddTable<Field>(), odd, Field::oddChunks);
     sum.result(out);
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
@@ -473,7 +474,8 @@ CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const
 // out <- H(a with bit 0 cleared). The half-trace is linear: one table row
 // per 4-bit chunk of a on the 128-bit path; on the 256-bit path one per
 // byte for B-283 (36 rows), and for B-409 and B-571, where PEXT gathers the
-// bits, folding and one row per byte of the odd bits (26 and 36 rows).
+// bits, folding and one row per chunk of the odd bits (26 rows of bytes,
+// 72 of 4-bit chunks).
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     using RowSum = typename Path::template RowSum<Field::limbs>;

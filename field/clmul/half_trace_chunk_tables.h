@@ -17,9 +17,10 @@ extern const Limb halfTraceChunkTable571[LimbField571::tableLimbs];
 extern const Limb halfTraceByteTable283[LimbField283::byteTableLimbs];
 
 // The odd-bit tables of B-409 and B-571 (layout of
-// LimbField::oddTableLimbs), 373 KB and 663 KB: row (c, v) is the sum of
-// H(x^(2k + 1)) over the set bits j of v, k = 8c + j. A byte table of all
-// bits would take 746 KB and 1.3 MB.
+// LimbField::oddTableLimbs), 373 KB (8-bit chunks) and 83 KB (4-bit
+// chunks): row (c, v) is the sum of H(x^(2k + 1)) over the set bits j of
+// v, k = bc + j for chunks of b bits. For B-571 the 8-bit chunks (663 KB)
+// measured no faster in the hash's loop.
 extern const Limb halfTraceOddTable409[LimbField409::oddTableLimbs];
 extern const Limb halfTraceOddTable571[LimbField571::oddTableLimbs];
 

@@ -45,15 +45,16 @@ Limbs limbsOf(const BIGNUM* value, std::size_t limbCount) {
 
 // A chunk table of a linear map L holds, in row (c, v), L(v * x^(4c)): the
 // sum of images[i] = L(x^i) over the set bits i = 4c + j of the chunk below
-// m (or x^(8c) and 8c + j for Bits = 8). With Odd, the table is one of 8-bit chunks of the odd exponents only:
-// row (c, v) is the sum of images[2k + 1] over the set bits j of v,
-// k = 8c + j below (m - 1) / 2. Returns "" when every row is right, else
-// where the first wrong row is and how many there are.
+// m (x^(8c) and 8c + j for Bits = 8). With Odd, the table covers the odd
+// exponents only, in chunks of b = Field::oddChunkBits bits: row (c, v) is
+// the sum of images[2k + 1] over the set bits j of v, k = bc + j below
+// (m - 1) / 2. Returns "" when every row is right, else where the first
+// wrong row is and how many there are.
 template <class Field, bool Odd = false, unsigned Bits = 4>
 std::string chunkTableMismatch(const Limb* table, const std::vector<Limbs>& images) {
     std::size_t wrongRows = 0;
     std::string firstWrong;
-    constexpr unsigned bits = Odd ? 8 : Bits;
+    constexpr unsigned bits = Odd ? Field::oddChunkBits : Bits;
     constexpr unsigned values = 1u << bits;
     constexpr unsigned positions = Odd ? Field::oddBits : Field::m;
     for (unsigned c = 0; c < (positions + bits - 1) / bits; ++c) {
