@@ -474,8 +474,8 @@ CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const
 // out <- H(a with bit 0 cleared). The half-trace is linear: one table row
 // per 4-bit chunk of a on the 128-bit path; on the 256-bit path one per
 // byte for B-283 (36 rows), and for B-409 and B-571, where PEXT gathers the
-// bits, folding and one row per chunk of the odd bits (26 rows of bytes,
-// 72 of 4-bit chunks).
+// bits, folding and one row per 4-bit chunk of the odd bits (51 and 72
+// rows).
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
     using RowSum = typename Path::template RowSum<Field::limbs>;
