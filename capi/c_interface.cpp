@@ -185,7 +185,7 @@ int curvehash_final(curvehash_state* state, void* digest) {
 }
 
 int curvehash_partial_init(curvehash_state* state, unsigned digest_bits, uint64_t first_block) {
-    if (state == nullptr) return FAIL;
+    if (state == nullptr || hashSetupError() != nullptr) return FAIL;
     StateFrame* frame = newFrame(state);
     if (!supportedLength(digest_bits)) return BAD_HASHLEN;
     if (const int result = InitPartial(&frame->hash, static_cast<int>(digest_bits), first_block); result != SUCCESS)

@@ -61,11 +61,8 @@ void pointYFromRatioLanes(LaneGroup& y, const LaneGroup& x, LaneGroup& ratio, co
     lanesXor(ratio, ratio, x, f);
     // The half-trace is table lookups, one lane at a time.
     LaneGroup z;
-    for (std::size_t lane = 0; lane < laneCount; ++lane) {
-        if (lane >= used) {
-            laneSetSmall(z, lane, f, 0);
-            continue;
-        }
+    laneClearFrom(z, used, f);
+    for (std::size_t lane = 0; lane < used; ++lane) {
         FieldElement beta{}, solution;
         laneStore(beta.data(), f, ratio, lane);
         beta[0] ^= curve->a;  // x + a + b / x^2

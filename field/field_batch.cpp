@@ -79,7 +79,8 @@ void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count,
     CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
     if (count == 0) return;
     const std::size_t groups = invertLanesGroups(count);
-    for (std::size_t e = count; e < groups * laneCount; ++e) laneSetSmall(values[e / laneCount], e % laneCount, field, 1);
+    for (std::size_t e = count; e < groups * laneCount; ++e)
+        laneSetSmall(values[e / laneCount], e % laneCount, field, 1);
 
     // The portable path multiplies one element at a time, and a product
     // costs far more there than moving elements out of the lane form: the
@@ -100,10 +101,20 @@ void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count,
         return;
     }
 
-    // A zero would spoil its chain's product; no caller in the hash ever
-    // passes one, so the rare case takes the plain road.
-    for (std::size_t e = 0; e < count; ++e) {
-        if (!laneIsZero(values[e / laneCount], e % laneCount, field)) continue;
+    // inverses[g] <- values[g] values[g - 2] values[g - 4] ... lane by lane:
+    // the even and the odd groups form two chains, so every lanesMul call
+    // has two independent groups to work on.
+    inverses[0] = values[0];
+    inverses[1] = values[1];
+    for (std::size_t g = 2; g < groups; g += 2) lanesMul(&inverses[g], field, &inverses[g - 2], &values[g], 2);
+
+    // A zero element makes its chain's total zero and would spoil the
+    // chain; no caller in the hash ever passes one, so the rare case takes
+    // the plain road, element by element.
+    bool anyZero = false;
+    for (std::size_t lane = 0; lane < laneCount; ++lane)
+        anyZero |= laneIsZero(inverses[groups - 2], lane, field) || laneIsZero(inverses[groups - 1], lane, field);
+    if (anyZero) {
         for (std::size_t i = 0; i < groups * laneCount; ++i) {
             FieldElement value;
             laneStore(value.data(), field, values[i / laneCount], i % laneCount);
@@ -112,13 +123,6 @@ void fieldInvertLanes(LaneGroup* inverses, LaneGroup* values, std::size_t count,
         }
         return;
     }
-
-    // inverses[g] <- values[g] values[g - 2] values[g - 4] ... lane by lane:
-    // the even and the odd groups form two chains, so every lanesMul call
-    // has two independent groups to work on.
-    inverses[0] = values[0];
-    inverses[1] = values[1];
-    for (std::size_t g = 2; g < groups; g += 2) lanesMul(&inverses[g], field, &inverses[g - 2], &values[g], 2);
 
     // running[0] and running[1]: the inverses of the even and the odd
     // chain's products up to the current g, lane by lane; the eight chain

@@ -103,10 +103,11 @@ inline void laneLoadBytes(LaneGroup& group, std::size_t lane, FieldId field, con
 // Lane `lane` of `group` <- the element in the first fieldWordCount(field)
 // Words of `value`; the spare limb is cleared.
 inline void laneLoad(LaneGroup& group, std::size_t lane, FieldId field, const Word* value) {
+    const auto* src = reinterpret_cast<const unsigned char*>(value);
     switch (field) {
-        case FieldId::b283: lanedetail::loadLimbs<3>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount283 * sizeof(Word)); break;
-        case FieldId::b409: lanedetail::loadLimbs<4>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount409 * sizeof(Word)); break;
-        case FieldId::b571: lanedetail::loadLimbs<5>(group, lane, reinterpret_cast<const unsigned char*>(value), wordCount571 * sizeof(Word)); break;
+        case FieldId::b283: lanedetail::loadLimbs<3>(group, lane, src, wordCount283 * sizeof(Word)); break;
+        case FieldId::b409: lanedetail::loadLimbs<4>(group, lane, src, wordCount409 * sizeof(Word)); break;
+        case FieldId::b571: lanedetail::loadLimbs<5>(group, lane, src, wordCount571 * sizeof(Word)); break;
     }
 }
 
@@ -142,6 +143,12 @@ inline void laneSetSmall(LaneGroup& group, std::size_t lane, FieldId field, Lane
     group.limbs[laneLimbIndex(lane, 0)] = value;
 }
 
+// Lanes `first` to 3 of `group` <- 0: the lanes a caller does not use,
+// which spares them the products where lanes are multiplied one at a time.
+inline void laneClearFrom(LaneGroup& group, std::size_t first, FieldId field) {
+    for (std::size_t lane = first; lane < laneCount; ++lane) laneSetSmall(group, lane, field, 0);
+}
+
 inline bool laneIsZero(const LaneGroup& group, std::size_t lane, FieldId field) {
     LaneLimb any = 0;
     for (std::size_t q = 0; q < fieldLanePairs(field); ++q)
@@ -151,10 +158,39 @@ inline bool laneIsZero(const LaneGroup& group, std::size_t lane, FieldId field) 
 
 // ---- Addition -------------------------------------------------------------------
 
-// out <- a + b in every lane; out may be a or b.
+namespace lanedetail {
+
+template <std::size_t Limbs, class... More>
+inline void xorLimbs(LaneLimb* out, const LaneLimb* a, const More*... more) {
+    for (std::size_t i = 0; i < Limbs; ++i) out[i] = (a[i] ^ ... ^ more[i]);
+}
+
+// out <- the sum of the groups, over the limbs of `field`: a fixed length
+// per field, so that the loop becomes a few vector instructions.
+template <class... More>
+inline void sumGroups(LaneGroup& out, FieldId field, const LaneGroup& a, const More&... more) {
+    constexpr std::size_t perPair = 2 * laneCount;
+    switch (field) {
+        case FieldId::b283: xorLimbs<3 * perPair>(out.limbs, a.limbs, more.limbs...); break;
+        case FieldId::b409: xorLimbs<4 * perPair>(out.limbs, a.limbs, more.limbs...); break;
+        case FieldId::b571: xorLimbs<5 * perPair>(out.limbs, a.limbs, more.limbs...); break;
+    }
+}
+
+}  // namespace lanedetail
+
+// out <- a + b (+ c (+ d)) in every lane; out may be any operand.
 inline void lanesXor(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, FieldId field) {
-    const std::size_t limbs = fieldLanePairs(field) * 2 * laneCount;
-    for (std::size_t i = 0; i < limbs; ++i) out.limbs[i] = a.limbs[i] ^ b.limbs[i];
+    lanedetail::sumGroups(out, field, a, b);
+}
+
+inline void lanesXor3(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, const LaneGroup& c, FieldId field) {
+    lanedetail::sumGroups(out, field, a, b, c);
+}
+
+inline void lanesXor4(LaneGroup& out, const LaneGroup& a, const LaneGroup& b, const LaneGroup& c, const LaneGroup& d,
+                      FieldId field) {
+    lanedetail::sumGroups(out, field, a, b, c, d);
 }
 
 // ---- Products, served by the field path in use -----------------------------------

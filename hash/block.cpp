@@ -82,12 +82,8 @@ struct RecoveryLanes {
 // trace test, then pointFromX's recovery from it; the points join the pool.
 void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, const CurveParams* curve) {
     const FieldId f = curve->field;
-    // Unused lanes are cleared, which spares them the products where
-    // lanes are multiplied one at a time.
-    for (std::size_t lane = found.used; lane < laneCount; ++lane) {
-        laneSetSmall(found.t, lane, f, 0);
-        laneSetSmall(found.x, lane, f, 0);
-    }
+    laneClearFrom(found.t, found.used, f);
+    laneClearFrom(found.x, found.used, f);
     LaneGroup ratio, y;
     lanesSquare(&ratio, f, &found.t, 1);
     lanesMul(&ratio, f, &ratio, &b, 1);

@@ -52,22 +52,16 @@ struct PairLanes {
 // x3 = lambda^2 + lambda + x1 + x2 + a, y3 = (x3 + x1) lambda + x3 + y1.
 void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, const CurveParams* curve) {
     const FieldId f = curve->field;
-    // Unused lanes are cleared, which spares them the products where
-    // lanes are multiplied one at a time.
-    for (std::size_t lane = pairs.used; lane < laneCount; ++lane)
-        for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneSetSmall(*operand, lane, f, 0);
+    for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneClearFrom(*operand, pairs.used, f);
     LaneGroup lambda{}, t{}, x3{};
     lanesXor(t, pairs.y1, pairs.y2, f);
     lanesMul(&lambda, f, &t, &inverses, 1);
     lanesSquare(&t, f, &lambda, 1);
-    lanesXor(x3, t, lambda, f);
-    lanesXor(x3, x3, pairs.x1, f);
-    lanesXor(x3, x3, pairs.x2, f);
+    lanesXor4(x3, t, lambda, pairs.x1, pairs.x2, f);
     for (std::size_t lane = 0; lane < laneCount; ++lane) x3.limbs[laneLimbIndex(lane, 0)] ^= curve->a;
     lanesXor(t, x3, pairs.x1, f);
     lanesMul(&t, f, &t, &lambda, 1);
-    lanesXor(t, t, x3, f);
-    lanesXor(t, t, pairs.y1, f);  // y3
+    lanesXor3(t, t, x3, pairs.y1, f);  // y3
     for (std::size_t lane = 0; lane < pairs.used; ++lane) {
         Point& sum = pool->points[pairs.target[lane]];
         laneStore(sum.x.data(), f, x3, lane);

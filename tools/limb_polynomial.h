@@ -54,4 +54,24 @@ std::vector<Limb> chunkTable(const std::vector<Poly>& images) {
     return table;
 }
 
+// The table of L on the odd exponents: row (c, v), for each chunk c of
+// Field::oddChunkBits bits of the n = (m - 1) / 2 gathered odd bits and each
+// chunk value v, is the sum of images[2k + 1] over the set bits j of v,
+// k = oddChunkBits c + j below n.
+template <class Field>
+std::vector<Limb> oddByteTable(const std::vector<Poly>& images) {
+    constexpr unsigned bits = Field::oddChunkBits;
+    std::vector<Limb> table(Field::oddTableLimbs, 0);
+    for (unsigned c = 0; c < Field::oddChunks; ++c)
+        for (unsigned v = 0; v < (1u << bits); ++v) {
+            Limb* row = &table[((std::size_t{c} << bits) + v) * Field::limbs];
+            for (unsigned j = 0; j < bits; ++j) {
+                const unsigned k = bits * c + j;
+                if (((v >> j) & 1u) == 0 || k >= Field::oddBits) continue;
+                for (unsigned w = 0; w < Field::limbs; ++w) row[w] ^= images[2 * k + 1][w];
+            }
+        }
+    return table;
+}
+
 }  // namespace curvehash::tools

@@ -8,7 +8,9 @@
 // GCC 12's AVX-512 intrinsics pass an intentionally undefined register
 // (_mm512_undefined_epi32) as the unused merge source, which
 // -Wmaybe-uninitialized reports at every inlined use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <immintrin.h>
 

@@ -39,7 +39,8 @@ ClmulSupport detectClmul() {
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return support;
     const bool avx2 = (ebx & bit_AVX2) != 0;
     const bool vpclmul = (ecx & bit_VPCLMULQDQ) != 0;
-    support.wide = avx2 && vpclmul;
+    const bool bmi2 = (ebx & bit_BMI2) != 0;
+    support.wide = avx2 && vpclmul && bmi2;
     // Opmask, upper ZMM halves and ZMM16-31 state enabled as well.
     const bool avx512f = (ebx & bit_AVX512F) != 0;
     support.widest = support.wide && avx512f && (enabledStateMask() & 0xE6) == 0xE6;

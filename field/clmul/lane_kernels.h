@@ -70,6 +70,52 @@ CURVEHASH_LANE_INLINE typename V::Reg xor3(typename V::Reg a, typename V::Reg b,
 
 // ---- Products ------------------------------------------------------------------
 
+// The 3-limb one-level Karatsuba of interleaved limbs w (w_j = (a_j, b_j)):
+// r[t], the 128-bit partial product at limb offset t = 0 .. 4, from 6
+// carry-less multiplies.
+template <class V>
+CURVEHASH_LANE_INLINE void karatsuba3(typename V::Reg (&r)[5], typename V::Reg w0, typename V::Reg w1,
+                                      typename V::Reg w2) {
+    using Reg = typename V::Reg;
+    const Reg d0 = V::template clmul<0x10>(w0, w0);
+    const Reg d1 = V::template clmul<0x10>(w1, w1);
+    const Reg d2 = V::template clmul<0x10>(w2, w2);
+    const Reg s01 = V::xorOf(w0, w1), s02 = V::xorOf(w0, w2), s12 = V::xorOf(w1, w2);
+    r[0] = d0;
+    r[1] = xor3<V>(V::template clmul<0x10>(s01, s01), d0, d1);
+    r[2] = V::xorOf(xor3<V>(V::template clmul<0x10>(s02, s02), d0, d2), d1);
+    r[3] = xor3<V>(V::template clmul<0x10>(s12, s12), d1, d2);
+    r[4] = d2;
+}
+
+// Two-level Karatsuba for 9 limbs: three blocks of 3 limbs, the six block
+// products (three squares of blocks, three of block sums) each by
+// karatsuba3: 36 carry-less multiplies instead of 45.
+template <class V>
+CURVEHASH_LANE_INLINE void multiplyTwoLevel9(typename V::Reg (&acc)[17], const typename V::Reg (&u)[9]) {
+    using Reg = typename V::Reg;
+    Reg d0[5], d1[5], d2[5], m01[5], m02[5], m12[5];
+    karatsuba3<V>(d0, u[0], u[1], u[2]);
+    karatsuba3<V>(d1, u[3], u[4], u[5]);
+    karatsuba3<V>(d2, u[6], u[7], u[8]);
+    karatsuba3<V>(m01, V::xorOf(u[0], u[3]), V::xorOf(u[1], u[4]), V::xorOf(u[2], u[5]));
+    karatsuba3<V>(m02, V::xorOf(u[0], u[6]), V::xorOf(u[1], u[7]), V::xorOf(u[2], u[8]));
+    karatsuba3<V>(m12, V::xorOf(u[3], u[6]), V::xorOf(u[4], u[7]), V::xorOf(u[5], u[8]));
+#pragma GCC unroll 17
+    for (unsigned t = 0; t < 17; ++t) acc[t] = V::zero();
+    // Block offsets are 3 limbs: A0B0 at 0, A0B1 + A1B0 at 3,
+    // A0B2 + A1B1 + A2B0 at 6, A1B2 + A2B1 at 9, A2B2 at 12.
+#pragma GCC unroll 5
+    for (unsigned t = 0; t < 5; ++t) {
+        const Reg d01 = V::xorOf(d0[t], d1[t]), d12 = V::xorOf(d1[t], d2[t]);
+        acc[t] = V::xorOf(acc[t], d0[t]);
+        acc[3 + t] = V::xorOf(acc[3 + t], V::xorOf(m01[t], d01));
+        acc[6 + t] = V::xorOf(acc[6 + t], xor3<V>(m02[t], d01, d2[t]));
+        acc[9 + t] = V::xorOf(acc[9 + t], V::xorOf(m12[t], d12));
+        acc[12 + t] = V::xorOf(acc[12 + t], d2[t]);
+    }
+}
+
 // One-level Karatsuba over all limb pairs, as multiplyKaratsuba128: with
 // u_i = (a_i, b_i), D_i = a_i b_i and (u_i + u_j) multiplied low by high
 // giving (a_i + a_j)(b_i + b_j) = a_i b_j + a_j b_i + D_i + D_j.
@@ -83,22 +129,27 @@ CURVEHASH_LANE_INLINE void multiplyLanes(LaneProduct<V, N>& p, const LaneElement
         u[2 * q] = V::unpackLow(a.pair[q], b.pair[q]);
         if (2 * q + 1 < N) u[2 * q + 1] = V::unpackHigh(a.pair[q], b.pair[q]);
     }
-    // Offset t collects D_i for i in [max(0, t - N + 1), min(t, N - 1)],
-    // read off prefix sums.
-    Reg prefix[N + 1];
-    prefix[0] = V::zero();
-#pragma GCC unroll 10
-    for (unsigned i = 0; i < N; ++i) prefix[i + 1] = V::xorOf(prefix[i], V::template clmul<0x10>(u[i], u[i]));
     Reg acc[2 * N - 1];
+    if constexpr (N == 9) {
+        multiplyTwoLevel9<V>(acc, u);
+    } else {
+        // Offset t collects D_i for i in [max(0, t - N + 1), min(t, N - 1)],
+        // read off prefix sums.
+        Reg prefix[N + 1];
+        prefix[0] = V::zero();
+#pragma GCC unroll 10
+        for (unsigned i = 0; i < N; ++i) prefix[i + 1] = V::xorOf(prefix[i], V::template clmul<0x10>(u[i], u[i]));
 #pragma GCC unroll 20
-    for (unsigned t = 0; t < 2 * N - 1; ++t) acc[t] = t < N ? prefix[t + 1] : V::xorOf(prefix[N], prefix[t - N + 1]);
+        for (unsigned t = 0; t < 2 * N - 1; ++t)
+            acc[t] = t < N ? prefix[t + 1] : V::xorOf(prefix[N], prefix[t - N + 1]);
 #pragma GCC unroll 10
-    for (unsigned i = 0; i < N; ++i)
+        for (unsigned i = 0; i < N; ++i)
 #pragma GCC unroll 10
-        for (unsigned j = i + 1; j < N; ++j) {
-            const Reg sum = V::xorOf(u[i], u[j]);
-            acc[i + j] = V::xorOf(acc[i + j], V::template clmul<0x10>(sum, sum));
-        }
+            for (unsigned j = i + 1; j < N; ++j) {
+                const Reg sum = V::xorOf(u[i], u[j]);
+                acc[i + j] = V::xorOf(acc[i + j], V::template clmul<0x10>(sum, sum));
+            }
+    }
     // acc[t] is a 128-bit partial product at limb offset t.
 #pragma GCC unroll 20
     for (unsigned q = 0; q < N; ++q) {

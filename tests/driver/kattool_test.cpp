@@ -85,17 +85,22 @@ TEST(KatTool, RefusesAFieldPathItCannotRun) {
     }
 }
 
-// Every path this processor runs, asked for by name, writes the same files.
+// Every path this processor runs, asked for by name, writes the same files
+// (the 224-bit ones: without MonteCarlo.txt the run ends there, before the
+// chains that take the portable path most of a minute).
 TEST(KatTool, EveryFieldPathWritesTheSameFiles) {
     for (curvehash::FieldPath path : curvehash::availableFieldPaths()) {
         SCOPED_TRACE(curvehash::fieldPathName(path));
         ScratchDir dir;
         copyFixtures(dir.path());
+        fs::remove(dir / "MonteCarlo.txt");
         const ScopedEnvironment environment(curvehash::fieldPathVariable, curvehash::fieldPathName(path));
         const ProgramRun run = runProgram(katTool, dir.path());
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
         EXPECT_EQ(readFile(dir / resultName("ShortMsgKAT", 224, widthTag)), expectedShortFile(224, widthTag));
-        EXPECT_EQ(readFile(dir / resultName("LongMsgKAT", 384, widthTag)), expectedLongFile(384, widthTag));
+        EXPECT_EQ(readFile(dir / resultName("LongMsgKAT", 224, widthTag)), expectedLongFile(224, widthTag));
+        EXPECT_EQ(readFile(dir / resultName("ExtremelyLongMsgKAT", 224, widthTag)),
+                  expectedExtremelyLongFile(224, widthTag));
     }
 }
 

@@ -19,14 +19,6 @@
 namespace curvehash::test {
 namespace {
 
-// An element with the bits [from, to) set.
-FieldElement bitRange(const FieldCase& field, unsigned from, unsigned to) {
-    FieldElement out{};
-    for (unsigned i = from; i < to; ++i) out[i / wordBits] |= Word{1} << (i % wordBits);
-    fillAbove(out.data(), field.wordCount, out.size());
-    return out;
-}
-
 // Edge values and those whose products and squares reach the places where
 // the reduction changes: limb boundaries, the top limb, the degree m - 1,
 // and all of the top half (whose product has the highest degree).

@@ -65,9 +65,8 @@ TEST(FieldPathChoice, EveryPathHasRoutinesOfItsOwn) {
         for (FieldPath other : availableFieldPaths()) {
             if (other != path) {
                 const FieldRoutines* theirs = fieldRoutinesOf(other);
-                EXPECT_TRUE(theirs->mul != routines->mul || theirs->mulLanes != routines->mulLanes)
+                EXPECT_NE(theirs->mulLanes, routines->mulLanes)
                     << fieldPathName(path) << " and " << fieldPathName(other);
-                EXPECT_NE(theirs->mulLanes, routines->mulLanes) << fieldPathName(path) << " and " << fieldPathName(other);
             }
         }
     }
