@@ -41,9 +41,11 @@ std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, const
 namespace {
 
 // Up to four pairs on their way through the lane routines, with the pool
-// positions their sums go to.
+// positions their sums go to. The groups are left uninitialised: lanes at
+// and above `used` are cleared just before the products, and clearing all
+// of them up front was a third of the pair additions' own time.
 struct PairLanes {
-    LaneGroup x1{}, x2{}, y1{}, y2{};
+    LaneGroup x1, x2, y1, y2;
     std::size_t target[laneCount]{};
     std::size_t used = 0;
 };
@@ -53,7 +55,7 @@ struct PairLanes {
 void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, const CurveParams* curve) {
     const FieldId f = curve->field;
     for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneClearFrom(*operand, pairs.used, f);
-    LaneGroup lambda{}, t{}, x3{};
+    LaneGroup lambda, t, x3;  // every limb read is written first
     lanesXor(t, pairs.y1, pairs.y2, f);
     lanesMul(&lambda, f, &t, &inverses, 1);
     lanesSquare(&t, f, &lambda, 1);
