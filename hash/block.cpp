@@ -71,9 +71,10 @@ inline void loadCandidate(LaneGroup& group, std::size_t lane, FieldId field, con
 }
 
 // Up to four accepted candidates on their way through y recovery: x and
-// t = 1/x, and the choice bit of each.
+// t = 1/x, and the choice bit of each. The groups are left uninitialised;
+// recoverPoints clears the lanes at and above `used`.
 struct RecoveryLanes {
-    LaneGroup x{}, t{};
+    LaneGroup x, t;
     Word choice[laneCount]{};
     std::size_t used = 0;
 };
@@ -179,20 +180,24 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
             const std::size_t e = candidate + j;
             if (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) == 0) accepted = j;
         }
-        if (accepted < made) {
-            const std::size_t e = candidate + accepted;
-            const std::size_t lane = found.used;
-            laneCopy(found.x, lane, denominators[e / laneCount], e % laneCount, f);
-            laneCopy(found.t, lane, inverses[e / laneCount], e % laneCount, f);
-            found.choice[lane] = state->pending[block].x[choiceWord] >> (wordBits - 1);
-            if (++found.used == laneCount) recoverPoints(&state->runningSum, found, b, curve);
-        } else {
-            // Moved down first, then advanced where it now lies.
-            if (kept != block) state->pending[kept] = state->pending[block];
-            if (advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made)))
-                return AbsorbResult::searchCounterExhausted;
-            ++kept;
-        }
+        // Whether a block found its point is a coin toss, so both outcomes
+        // are prepared without a branch on it and only the counts differ:
+        // the candidate goes into the next recovery lane, which counts only
+        // when accepted, and the block is moved down to the next kept slot
+        // and advanced there, which counts only when refused.
+        const bool isAccepted = accepted < made;
+        const std::size_t e = candidate + (isAccepted ? accepted : 0);
+        const std::size_t lane = found.used;
+        laneCopy(found.x, lane, denominators[e / laneCount], e % laneCount, f);
+        laneCopy(found.t, lane, inverses[e / laneCount], e % laneCount, f);
+        found.choice[lane] = state->pending[block].x[choiceWord] >> (wordBits - 1);
+        found.used += isAccepted ? 1 : 0;
+        const PendingBlock moved = state->pending[block];
+        state->pending[kept] = moved;
+        const bool wrapped = advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made));
+        if (!isAccepted && wrapped) return AbsorbResult::searchCounterExhausted;
+        kept += isAccepted ? 0 : 1;
+        if (found.used == laneCount) recoverPoints(&state->runningSum, found, b, curve);
         candidate += made;
     }
     if (found.used > 0) recoverPoints(&state->runningSum, found, b, curve);
