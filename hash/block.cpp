@@ -3,6 +3,7 @@
 #include "hash/block.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "curve/point_words.h"
@@ -175,18 +176,21 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
     std::size_t kept = 0;
     for (std::size_t block = 0; block < state->pendingBlocks; ++block) {
         const unsigned made = triesOf[block];
-        unsigned accepted = made;
-        for (unsigned j = 0; j < made && accepted == made; ++j) {
+        // Bit j set: counter j was accepted (its trace is 0).
+        unsigned acceptedTries = 0;
+        for (unsigned j = 0; j < made; ++j) {
             const std::size_t e = candidate + j;
-            if (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) == 0) accepted = j;
+            acceptedTries |= (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) ^ 1u)
+                             << j;
         }
         // Whether a block found its point is a coin toss, so both outcomes
         // are prepared without a branch on it and only the counts differ:
-        // the candidate goes into the next recovery lane, which counts only
-        // when accepted, and the block is moved down to the next kept slot
-        // and advanced there, which counts only when refused.
-        const bool isAccepted = accepted < made;
-        const std::size_t e = candidate + (isAccepted ? accepted : 0);
+        // the first accepted candidate (or, with none, the last one tried)
+        // goes into the next recovery lane, which counts only when accepted,
+        // and the block is moved down to the next kept slot and advanced
+        // there, which counts only when refused.
+        const bool isAccepted = acceptedTries != 0;
+        const std::size_t e = candidate + static_cast<unsigned>(std::countr_zero(acceptedTries | 1u << (made - 1)));
         const std::size_t lane = found.used;
         laneCopy(found.x, lane, denominators[e / laneCount], e % laneCount, f);
         laneCopy(found.t, lane, inverses[e / laneCount], e % laneCount, f);
