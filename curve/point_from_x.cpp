@@ -55,22 +55,25 @@ void pointYFromRatio(Word* y, const Word* x, Word* ratio, Word choice, const Cur
     fieldMul(y, f, z.data(), x);  // y = z x
 }
 
-void pointYFromRatioLanes(LaneGroup& y, const LaneGroup& x, LaneGroup& ratio, const Word* choice, std::size_t used,
+void pointYFromRatioLanes(LaneGroup* y, const LaneGroup* x, LaneGroup* ratio, const Word* choice, std::size_t count,
                           const CurveParams* curve) {
+    if (count == 0) return;
     const FieldId f = curve->field;
-    lanesXor(ratio, ratio, x, f);
-    // The half-trace is table lookups, one lane at a time.
-    LaneGroup z;
-    laneClearFrom(z, used, f);
-    for (std::size_t lane = 0; lane < used; ++lane) {
+    const std::size_t groups = (count + laneCount - 1) / laneCount;
+    for (std::size_t g = 0; g < groups; ++g) lanesXor(ratio[g], ratio[g], x[g], f);
+    // The half-trace is table lookups, one element at a time; z takes the
+    // place of the ratio it solves for.
+    laneClearFrom(ratio[groups - 1], count - (groups - 1) * laneCount, f);
+    for (std::size_t e = 0; e < count; ++e) {
+        LaneGroup& z = ratio[e / laneCount];
         FieldElement beta{}, solution;
-        laneStore(beta.data(), f, ratio, lane);
+        laneStore(beta.data(), f, z, e % laneCount);
         beta[0] ^= curve->a;  // x + a + b / x^2
         halfTrace(solution.data(), f, beta.data());
-        if ((solution[0] & 1) != choice[lane]) solution[0] ^= 1;
-        laneLoad(z, lane, f, solution.data());
+        if ((solution[0] & 1) != choice[e]) solution[0] ^= 1;
+        laneLoad(z, e % laneCount, f, solution.data());
     }
-    lanesMul(&y, f, &z, &x, 1);  // y = z x
+    lanesMul(y, f, ratio, x, groups);  // y = z x
 }
 
 }  // namespace curvehash

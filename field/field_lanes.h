@@ -126,11 +126,24 @@ inline void laneBroadcast(LaneGroup& group, FieldId field, const Word* value) {
     for (std::size_t lane = 0; lane < laneCount; ++lane) laneLoad(group, lane, field, value);
 }
 
+namespace lanedetail {
+
+// One 16-byte move per limb pair, a fixed number of them.
+template <std::size_t Pairs>
+inline void copyPairs(LaneGroup& to, std::size_t toLane, const LaneGroup& from, std::size_t fromLane) {
+    for (std::size_t q = 0; q < Pairs; ++q)
+        std::memcpy(&to.limbs[laneLimbIndex(toLane, 2 * q)], &from.limbs[laneLimbIndex(fromLane, 2 * q)],
+                    2 * sizeof(LaneLimb));
+}
+
+}  // namespace lanedetail
+
 // Lane `toLane` of `to` <- lane `fromLane` of `from`.
 inline void laneCopy(LaneGroup& to, std::size_t toLane, const LaneGroup& from, std::size_t fromLane, FieldId field) {
-    for (std::size_t q = 0; q < fieldLanePairs(field); ++q) {
-        to.limbs[laneLimbIndex(toLane, 2 * q)] = from.limbs[laneLimbIndex(fromLane, 2 * q)];
-        to.limbs[laneLimbIndex(toLane, 2 * q + 1)] = from.limbs[laneLimbIndex(fromLane, 2 * q + 1)];
+    switch (field) {
+        case FieldId::b283: lanedetail::copyPairs<fieldLanePairs(FieldId::b283)>(to, toLane, from, fromLane); break;
+        case FieldId::b409: lanedetail::copyPairs<fieldLanePairs(FieldId::b409)>(to, toLane, from, fromLane); break;
+        case FieldId::b571: lanedetail::copyPairs<fieldLanePairs(FieldId::b571)>(to, toLane, from, fromLane); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "hash/block.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "curve/point_words.h"
@@ -70,31 +71,40 @@ inline void loadCandidate(LaneGroup& group, std::size_t lane, FieldId field, con
     }
 }
 
-// Up to four accepted candidates on their way through y recovery: x and
-// t = 1/x, and the choice bit of each.
+// Groups that hold one element per pending block.
+constexpr std::size_t blockGroups = (searchBatchBlocks + laneCount - 1) / laneCount;
+
+// The accepted candidates of a round on their way through y recovery: x and
+// t = 1/x of element e in lane e % 4 of group e / 4, and the choice bit of
+// each. The groups are left uninitialised; recoverPoints clears the lanes
+// past the last element.
 struct RecoveryLanes {
-    LaneGroup x{}, t{};
-    Word choice[laneCount]{};
-    std::size_t used = 0;
+    std::array<LaneGroup, blockGroups> x, t;
+    Word choice[searchBatchBlocks];
+    std::size_t count = 0;
 };
 
 // y of each accepted candidate x: the ratio b t^2 = b / x^2 that passed the
 // trace test, then pointFromX's recovery from it; the points join the pool.
 void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, const CurveParams* curve) {
+    if (found.count == 0) return;
     const FieldId f = curve->field;
-    laneClearFrom(found.t, found.used, f);
-    laneClearFrom(found.x, found.used, f);
-    LaneGroup ratio, y;
-    lanesSquare(&ratio, f, &found.t, 1);
-    lanesMul(&ratio, f, &ratio, &b, 1);
-    pointYFromRatioLanes(y, found.x, ratio, found.choice, found.used, curve);
-    for (std::size_t lane = 0; lane < found.used; ++lane) {
+    const std::size_t groups = (found.count + laneCount - 1) / laneCount;
+    const std::size_t lastUsed = found.count - (groups - 1) * laneCount;
+    laneClearFrom(found.t[groups - 1], lastUsed, f);
+    laneClearFrom(found.x[groups - 1], lastUsed, f);
+    LaneGroup* ratio = found.t.data();  // t is not needed past the ratio
+    lanesSquare(ratio, f, found.t.data(), groups);
+    for (std::size_t g = 0; g < groups; ++g) lanesMul(&ratio[g], f, &ratio[g], &b, 1);
+    std::array<LaneGroup, blockGroups> y;
+    pointYFromRatioLanes(y.data(), found.x.data(), ratio, found.choice, found.count, curve);
+    for (std::size_t e = 0; e < found.count; ++e) {
         CURVEHASH_VERIFY_CHECK(pool->count < pointPoolCapacity);
         Point& P = pool->points[pool->count++];
-        laneStore(P.x.data(), f, found.x, lane);
-        laneStore(P.y.data(), f, y, lane);
+        laneStore(P.x.data(), f, found.x[e / laneCount], e % laneCount);
+        laneStore(P.y.data(), f, y[e / laneCount], e % laneCount);
     }
-    found.used = 0;
+    found.count = 0;
 }
 
 PendingBlock& nextPendingSlot(HashState* state) { return state->pending[state->pendingBlocks]; }
@@ -174,28 +184,36 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
     std::size_t kept = 0;
     for (std::size_t block = 0; block < state->pendingBlocks; ++block) {
         const unsigned made = triesOf[block];
-        unsigned accepted = made;
-        for (unsigned j = 0; j < made && accepted == made; ++j) {
+        // Bit j set: counter j was accepted (its trace is 0).
+        unsigned acceptedTries = 0;
+        for (unsigned j = 0; j < made; ++j) {
             const std::size_t e = candidate + j;
-            if (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) == 0) accepted = j;
+            acceptedTries |= (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) ^ 1u)
+                             << j;
         }
-        if (accepted < made) {
-            const std::size_t e = candidate + accepted;
-            const std::size_t lane = found.used;
-            laneCopy(found.x, lane, denominators[e / laneCount], e % laneCount, f);
-            laneCopy(found.t, lane, inverses[e / laneCount], e % laneCount, f);
-            found.choice[lane] = state->pending[block].x[choiceWord] >> (wordBits - 1);
-            if (++found.used == laneCount) recoverPoints(&state->runningSum, found, b, curve);
-        } else {
-            // Moved down first, then advanced where it now lies.
-            if (kept != block) state->pending[kept] = state->pending[block];
-            if (advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made)))
-                return AbsorbResult::searchCounterExhausted;
-            ++kept;
-        }
+        // Whether a block found its point is a coin toss, so both outcomes
+        // are prepared without a branch on it and only the counts differ:
+        // the first accepted candidate (or, with none, the last one tried)
+        // goes into the next recovery lane, which counts only when accepted,
+        // and the block is moved down to the next kept slot and advanced
+        // there, which counts only when refused.
+        const bool isAccepted = acceptedTries != 0;
+        const std::size_t e = candidate + static_cast<unsigned>(std::countr_zero(acceptedTries | 1u << (made - 1)));
+        const std::size_t slot = found.count;
+        laneCopy(found.x[slot / laneCount], slot % laneCount, denominators[e / laneCount], e % laneCount, f);
+        laneCopy(found.t[slot / laneCount], slot % laneCount, inverses[e / laneCount], e % laneCount, f);
+        found.choice[slot] = state->pending[block].x[choiceWord] >> (wordBits - 1);
+        found.count += isAccepted ? 1 : 0;
+        const PendingBlock moved = state->pending[block];
+        state->pending[kept] = moved;
+        const bool wrapped = advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made));
+        if (!isAccepted && wrapped) return AbsorbResult::searchCounterExhausted;
+        kept += isAccepted ? 0 : 1;
         candidate += made;
     }
-    if (found.used > 0) recoverPoints(&state->runningSum, found, b, curve);
+    // All recoveries after the loop: the groups filled lane by lane above
+    // are read as vectors long after their stores.
+    recoverPoints(&state->runningSum, found, b, curve);
     state->pendingBlocks = kept;
     return AbsorbResult::absorbed;
 }

@@ -1,6 +1,8 @@
 // Pairwise affine additions with shared inversions.
 #include "hash/point_pool.h"
 
+#include <array>
+
 #include "curve/point_words.h"
 #include "field/field.h"
 #include "field/field_batch.h"
@@ -40,20 +42,21 @@ std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, const
 
 namespace {
 
-// Up to four pairs on their way through the lane routines, with the pool
-// positions their sums go to.
-struct PairLanes {
-    LaneGroup x1{}, x2{}, y1{}, y2{};
-    std::size_t target[laneCount]{};
-    std::size_t used = 0;
+// Four pairs in lane form. Left uninitialised: the lanes past the last pair
+// of the last group are cleared before the products, and clearing all of
+// them up front was a third of the pair additions' own time.
+struct PairGroup {
+    LaneGroup x1, x2, y1, y2;
 };
 
-// (x1, y1) + (x2, y2) with lambda = (y1 + y2) / (x1 + x2):
-// x3 = lambda^2 + lambda + x1 + x2 + a, y3 = (x3 + x1) lambda + x3 + y1.
-void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, const CurveParams* curve) {
+// (x1, y1) + (x2, y2) with lambda = (y1 + y2) / (x1 + x2), for the first
+// `used` lanes of `pairs`: x3 = lambda^2 + lambda + x1 + x2 + a,
+// y3 = (x3 + x1) lambda + x3 + y1; sum i goes to pool point target[i].
+void addPairGroup(PointPool* pool, PairGroup& pairs, std::size_t used, const std::size_t* target,
+                  const LaneGroup& inverses, const CurveParams* curve) {
     const FieldId f = curve->field;
-    for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneClearFrom(*operand, pairs.used, f);
-    LaneGroup lambda{}, t{}, x3{};
+    for (LaneGroup* operand : {&pairs.x1, &pairs.x2, &pairs.y1, &pairs.y2}) laneClearFrom(*operand, used, f);
+    LaneGroup lambda, t, x3;  // every limb read is written first
     lanesXor(t, pairs.y1, pairs.y2, f);
     lanesMul(&lambda, f, &t, &inverses, 1);
     lanesSquare(&t, f, &lambda, 1);
@@ -62,24 +65,27 @@ void addPairLanes(PointPool* pool, PairLanes& pairs, const LaneGroup& inverses, 
     lanesXor(t, x3, pairs.x1, f);
     lanesMul(&t, f, &t, &lambda, 1);
     lanesXor3(t, t, x3, pairs.y1, f);  // y3
-    for (std::size_t lane = 0; lane < pairs.used; ++lane) {
-        Point& sum = pool->points[pairs.target[lane]];
+    for (std::size_t lane = 0; lane < used; ++lane) {
+        Point& sum = pool->points[target[lane]];
         laneStore(sum.x.data(), f, x3, lane);
         laneStore(sum.y.data(), f, t, lane);
     }
-    pairs.used = 0;
 }
 
 }  // namespace
 
-// Sums are written at or below the pair's own index, and a pair is read
-// into lanes before anything is written at its place, so the pool closes up
-// as it goes.
+// Every pair is moved into lane form before the first sum is computed, so
+// that the vector loads of a group come long after the element-wise stores
+// that filled it (right after them they wait for the stores to drain).
+// Sums and kept points take the places 0, 1, ... in pool order; a pair is
+// read before anything is written at its place, so the pool closes up as
+// it goes.
 void poolCombinePairs(PointPool* pool, const LaneGroup* inverses, const CurveParams* curve) {
     const std::size_t k = curve->wordCount;
     const FieldId f = curve->field;
-    PairLanes pairs;
-    const LaneGroup* inverse = inverses;
+    std::array<PairGroup, poolPairGroups> groups;
+    std::array<std::size_t, pointPoolCapacity / 2> target;
+    std::size_t pairs = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i + 1 < pool->count; i += 2) {
         const Point& P = pool->points[i];
@@ -91,19 +97,22 @@ void poolCombinePairs(PointPool* pool, const LaneGroup* inverses, const CurvePar
             }
             continue;
         }
-        const std::size_t lane = pairs.used;
-        laneLoad(pairs.x1, lane, f, P.x.data());
-        laneLoad(pairs.y1, lane, f, P.y.data());
-        laneLoad(pairs.x2, lane, f, Q.x.data());
-        laneLoad(pairs.y2, lane, f, Q.y.data());
-        pairs.target[lane] = kept++;
-        if (++pairs.used == laneCount) addPairLanes(pool, pairs, *inverse++, curve);
+        PairGroup& group = groups[pairs / laneCount];
+        const std::size_t lane = pairs % laneCount;
+        laneLoad(group.x1, lane, f, P.x.data());
+        laneLoad(group.y1, lane, f, P.y.data());
+        laneLoad(group.x2, lane, f, Q.x.data());
+        laneLoad(group.y2, lane, f, Q.y.data());
+        target[pairs++] = kept++;
     }
-    if (pairs.used > 0) addPairLanes(pool, pairs, *inverse, curve);
     if (pool->count % 2 == 1) {
         const std::size_t last = pool->count - 1;
         if (kept != last) copyPoint(&pool->points[kept], &pool->points[last], k);
         ++kept;
+    }
+    for (std::size_t first = 0; first < pairs; first += laneCount) {
+        const std::size_t used = pairs - first < laneCount ? pairs - first : laneCount;
+        addPairGroup(pool, groups[first / laneCount], used, &target[first], inverses[first / laneCount], curve);
     }
     pool->count = kept;
 }
