@@ -15,7 +15,7 @@
 
 #include "field/clmul/clmul_config.h"
 
-#if CURVEHASH_HAVE_CLMUL
+#if CURVEHASH_HAVE_CARRYLESS
 #include "field/clmul/clmul_paths.h"
 #endif
 
@@ -35,6 +35,11 @@ constexpr const FieldRoutines* routinesByPath[fieldPathCount] = {
     &clmul256Routines,
 #else
     nullptr,
+    nullptr,
+#endif
+#if CURVEHASH_HAVE_PMULL
+    &pmullRoutines,
+#else
     nullptr,
 #endif
 };
@@ -64,6 +69,7 @@ const char* fieldPathName(FieldPath path) {
         case FieldPath::portable: return "portable";
         case FieldPath::clmul128: return "clmul128";
         case FieldPath::clmul256: return "clmul256";
+        case FieldPath::pmull: return "pmull";
     }
     return "unknown";
 }
@@ -77,6 +83,11 @@ bool fieldPathAvailable(FieldPath path) {
 #else
         case FieldPath::clmul128:
         case FieldPath::clmul256: return false;
+#endif
+#if CURVEHASH_HAVE_PMULL
+        case FieldPath::pmull: return pmullAvailable();
+#else
+        case FieldPath::pmull: return false;
 #endif
     }
     return false;

@@ -1,4 +1,4 @@
-// The two carry-less-multiply paths, each as an entry of the routine table of
+// The carry-less-multiply paths, each as an entry of the routine table of
 // field_dispatch.cpp. Same contracts as the public field operations; the
 // half-trace leaves its input unchanged.
 //
@@ -18,5 +18,9 @@ extern const FieldRoutines clmul128Routines;
 // saving the 256-bit register state.
 bool clmul256Available();
 extern const FieldRoutines clmul256Routines;
+
+// PMULL on aarch64 (from the kernel's hardware capabilities).
+bool pmullAvailable();
+extern const FieldRoutines pmullRoutines;
 
 }  // namespace curvehash
