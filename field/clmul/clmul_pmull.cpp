@@ -10,9 +10,13 @@
 #include <asm/hwcap.h>
 #include <sys/auxv.h>
 
-// Only the kernels are built for the crypto extension; the detection below
-// runs on any aarch64.
+// Only the kernels are built for the extension that has PMULL (GCC calls
+// it crypto, Clang aes); the detection below runs on any aarch64.
+#if defined(__clang__)
+#define CURVEHASH_CLMUL_TARGET __attribute__((target("aes")))
+#else
 #define CURVEHASH_CLMUL_TARGET __attribute__((target("+crypto")))
+#endif
 #include "field/clmul/clmul_kernels.h"
 
 namespace curvehash {
