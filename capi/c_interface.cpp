@@ -204,8 +204,27 @@ int curvehash_partial_merge(curvehash_partial* into, const curvehash_partial* ot
     if (into == nullptr || other == nullptr) return FAIL;
     PartialResult merged, added;
     if (!partialFromBytes(into, &merged) || !partialFromBytes(other, &added)) return FAIL;
-    if (MergePartials(&merged, &added) != SUCCESS || !partialBitsFit(&merged)) return FAIL;
+    if (MergePartials(&merged, &added) != SUCCESS) return FAIL;
     partialToBytes(&merged, into);
+    return SUCCESS;
+}
+
+int curvehash_partial_neutral(curvehash_partial* out, unsigned digest_bits) {
+    if (out == nullptr) return FAIL;
+    if (!supportedLength(digest_bits)) return BAD_HASHLEN;
+    PartialResult neutral;
+    if (const int result = NeutralPartial(&neutral, static_cast<int>(digest_bits)); result != SUCCESS) return result;
+    partialToBytes(&neutral, out);
+    return SUCCESS;
+}
+
+int curvehash_partial_info(const curvehash_partial* partial, unsigned* digest_bits, uint64_t block_count[2]) {
+    PartialResult result;
+    if (partial == nullptr || digest_bits == nullptr || block_count == nullptr || !partialFromBytes(partial, &result))
+        return FAIL;
+    *digest_bits = static_cast<unsigned>(result.digestBits);
+    block_count[0] = result.blockCount[0];
+    block_count[1] = result.blockCount[1];
     return SUCCESS;
 }
 

@@ -7,7 +7,6 @@
 
 #include "curvehash.h"
 #include "hash/partial.h"
-#include "hash/partial_counts.h"
 
 namespace curvehash {
 
@@ -15,11 +14,7 @@ namespace curvehash {
 void partialToBytes(const PartialResult* result, curvehash_partial* bytes);
 
 // Read `bytes` into `result`. False, with `result` unspecified, unless the
-// bytes are a partial the library can have written: the tag, a supported
-// digest length, a block count whose message bits fit in 128 bits, a
-// checksum no longer than a block, and a sum that is the point at infinity
-// or a curve point with reduced coordinates (the infinity, and a zero
-// checksum, when there are no blocks).
+// bytes carry the format tag and stand for a result IsValidPartial accepts.
 bool partialFromBytes(const curvehash_partial* bytes, PartialResult* result);
 
 }  // namespace curvehash

@@ -1,6 +1,7 @@
 # `cmake --install`: the C interface (include/curvehash.h, libcurvehash.so
 # with its SONAME links, libcurvehash.a), a CMake package and a pkg-config
-# file for it, the Python module when it was built, and the programs.
+# file for it, and the programs (python/CMakeLists.txt installs the Python
+# package when it was built).
 # Everything goes below the install prefix. The C++ headers stay internal:
 # the word width of the library shows in them, never in curvehash.h.
 include(GNUInstallDirs)
@@ -44,10 +45,6 @@ foreach(dir_var CMAKE_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/curvehash.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/curvehash.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/curvehash.pc DESTINATION ${curvehash_pkgconfig_dir})
-
-if(TARGET curvehash_python)
-  install(TARGETS curvehash_python LIBRARY DESTINATION ${CURVEHASH_PYTHON_INSTALL_DIR})
-endif()
 
 foreach(program curvehashsum kattool64 kattool32)
   if(TARGET ${program})

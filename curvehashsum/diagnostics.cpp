@@ -1,5 +1,6 @@
 #include "curvehashsum/diagnostics.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,7 +19,8 @@ void reportMessage(std::string_view message) {
 void reportError(std::string_view subject, int errorNumber) {
     std::string message(subject);
     message += ": ";
-    message += std::strerror(errorNumber);
+    // The system's text for ENOMEM speaks of allocation; say what it means here.
+    message += errorNumber == ENOMEM ? "not enough memory" : std::strerror(errorNumber);
     reportMessage(message);
 }
 

@@ -12,7 +12,8 @@ inline constexpr std::string_view programName = "curvehashsum";
 // "curvehashsum: <message>"
 void reportMessage(std::string_view message);
 
-// "curvehashsum: <subject>: <the system's text for errorNumber>"
+// "curvehashsum: <subject>: <the system's text for errorNumber>", or
+// "not enough memory" for ENOMEM
 void reportError(std::string_view subject, int errorNumber);
 
 }  // namespace curvehashsum

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -27,6 +28,7 @@ using curvehash::DataLength;
 using curvehash::SUCCESS;
 
 constexpr std::size_t singleThreadChunkBytes = 64 * 1024;
+constexpr std::size_t firstChunkBytes = 64 * 1024;
 constexpr std::size_t chunkBytesPerThread = 1024 * 1024;
 // Chunks stop growing at this many threads' worth (64 MiB): that still
 // gives every thread of the largest count a share worth splitting, and
@@ -82,13 +84,21 @@ ReadOutcome readFull(int fd, std::span<unsigned char> buffer) {
 FileDigester::FileDigester(unsigned threads) : threads_(threads > 0 ? threads : 1) {}
 
 int FileDigester::digestFile(const std::string& name, int digestBits, Digest& digest) {
-    if (name == "-") return digestDescriptor(STDIN_FILENO, false, digestBits, digest);
+    if (name == "-") return digestGuarded(STDIN_FILENO, false, digestBits, digest);
 
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    const int error = digestDescriptor(fd, true, digestBits, digest);
+    const int error = digestGuarded(fd, true, digestBits, digest);
     ::close(fd);
     return error;
+}
+
+int FileDigester::digestGuarded(int fd, bool mayMap, int digestBits, Digest& digest) {
+    try {
+        return digestDescriptor(fd, mayMap, digestBits, digest);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;  // this file only: the next one may need less
+    }
 }
 
 int FileDigester::digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest) {
@@ -123,43 +133,62 @@ std::optional<int> FileDigester::hashMapped(int fd, std::size_t size, curvehash:
     return 0;
 }
 
+std::span<unsigned char> FileDigester::chunk(std::size_t which, std::size_t wanted) {
+    ReadBuffer& buffer = chunks_[which];
+    if (buffer.bytes < wanted) {
+        try {
+            // Left uninitialised: read() fills what is used.
+            buffer.data = std::make_unique_for_overwrite<unsigned char[]>(wanted);
+            buffer.bytes = wanted;
+        } catch (const std::bad_alloc&) {
+            // A smaller buffer only takes more reads; without any, give up.
+            if (buffer.bytes == 0) throw;
+        }
+    }
+    return {buffer.data.get(), std::min(buffer.bytes, wanted)};
+}
+
 int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
     // With several threads a second buffer takes the next chunk, read on a
     // thread of its own while the current one is hashed.
     const bool overlapped = threads_ > 1;
-    if (chunkBytes_ == 0) {
-        chunkBytes_ = overlapped ? chunkBytesPerThread * std::min(threads_, chunkThreadsAtMost) : singleThreadChunkBytes;
-        // Left uninitialised: read() fills what is used, and pages that a
-        // short input never reaches are never touched.
-        chunks_[0] = std::make_unique_for_overwrite<unsigned char[]>(chunkBytes_);
-        if (overlapped) chunks_[1] = std::make_unique_for_overwrite<unsigned char[]>(chunkBytes_);
-    }
-    const auto chunk = [this](std::size_t which) { return std::span<unsigned char>(chunks_[which].get(), chunkBytes_); };
+    const std::size_t largest =
+        overlapped ? chunkBytesPerThread * std::min(threads_, chunkThreadsAtMost) : singleThreadChunkBytes;
+    // Chunks start small and double with every chunk the input fills, so a
+    // short input never reserves the memory of a long one.
+    const auto grown = [largest](std::span<unsigned char> filled) { return std::min(2 * filled.size(), largest); };
     std::size_t current = 0;
-    ReadOutcome got = readFull(fd, chunk(current));
+    std::span<unsigned char> reading = chunk(current, std::min(firstChunkBytes, largest));
+    ReadOutcome got = readFull(fd, reading);
     for (;;) {
         if (got.error != 0) return got.error;
         if (got.bytes == 0) return 0;
         // A short chunk is the last one: readFull stops early only at the end.
-        const bool last = got.bytes < chunkBytes_;
+        const bool last = got.bytes < reading.size();
         const std::size_t following = overlapped ? 1 - current : current;
-        ReadOutcome next;
+        std::span<unsigned char> next;
+        ReadOutcome nextGot;
         std::thread reader;
         if (!last && overlapped) {
+            next = chunk(following, grown(reading));
             try {
-                reader = std::thread([&] { next = readFull(fd, chunk(following)); });
+                reader = std::thread([&] { nextGot = readFull(fd, next); });
             } catch (const std::system_error&) {
                 // No thread to spare: the next chunk is read after this one is hashed.
             }
         }
-        const auto result =
-            curvehash::UpdateParallel(&state, chunks_[current].get(), DataLength(got.bytes) * 8, threads_);
+        const auto result = curvehash::UpdateParallel(&state, reading.data(), DataLength(got.bytes) * 8, threads_);
         const bool readAhead = reader.joinable();
         if (readAhead) reader.join();
         if (result != SUCCESS) return EFBIG;
         if (last) return 0;
-        if (!readAhead) next = readFull(fd, chunk(following));
-        got = next;
+        if (!readAhead) {
+            // One buffer: it grows only now that its chunk is hashed.
+            if (!overlapped) next = chunk(following, grown(reading));
+            nextGot = readFull(fd, next);
+        }
+        got = nextGot;
+        reading = next;
         current = following;
     }
 }

@@ -2,14 +2,18 @@
 //
 // A regular file of known size is mapped into memory and hashed on the
 // digester's threads in one pass. Standard input, pipes, devices, empty or
-// unmappable files are read in chunks instead; with more than one thread
-// the chunks are large (1 MiB per thread, 64 MiB at most), each is hashed on all threads,
-// and the next one is read meanwhile. The digest is the same either way and for every thread count.
+// unmappable files are read in chunks instead: the first of 64 KiB, each
+// one twice the last while the input fills them, up to 64 KiB with one
+// thread, or 1 MiB per thread (64 MiB at most) with more; then each chunk
+// is hashed on all threads while the next one is read. Where memory for a
+// larger chunk cannot be had, the smaller one serves. The digest is the
+// same either way and for every thread count.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "curvehashsum/digest.h"
@@ -25,10 +29,13 @@ public:
     // Digest of the file `name` ("-" is standard input) at digestBits.
     // Returns 0 with `digest` filled, or the errno value of the failure;
     // `digest` is left alone then. A file too long for the hash (2^64
-    // blocks) gives EFBIG.
+    // blocks) gives EFBIG, and memory that cannot be had ENOMEM.
     int digestFile(const std::string& name, int digestBits, Digest& digest);
 
 private:
+    // digestDescriptor, with allocation failure as ENOMEM.
+    int digestGuarded(int fd, bool mayMap, int digestBits, Digest& digest);
+
     int digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest);
 
     // Absorb the file through a mapping of its `size` bytes: 0 or an errno
@@ -39,10 +46,18 @@ private:
     int hashStreamed(int fd, curvehash::HashState& state);
 
     unsigned threads_;
-    // The read buffers of the streaming path, chunkBytes_ each, made on
-    // first use; the second only with several threads.
-    std::unique_ptr<unsigned char[]> chunks_[2];
-    std::size_t chunkBytes_ = 0;
+    // Buffer `which` of the streaming path, grown to `wanted` bytes where
+    // memory allows: its first `wanted` bytes, or all of a smaller buffer
+    // that could not grow. Throws std::bad_alloc only when there is none.
+    std::span<unsigned char> chunk(std::size_t which, std::size_t wanted);
+
+    struct ReadBuffer {
+        std::unique_ptr<unsigned char[]> data;
+        std::size_t bytes = 0;
+    };
+    // The read buffers of the streaming path, kept from file to file; the
+    // second only with several threads.
+    ReadBuffer chunks_[2];
 };
 
 }  // namespace curvehashsum

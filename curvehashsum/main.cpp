@@ -2,6 +2,7 @@
 // usual checksum tools (sha256sum and its siblings).
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <span>
 
 #include "curvehashsum/check_files.h"
@@ -27,9 +28,7 @@ int finishOutput(int status) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using curvehashsum::ParsedArguments;
     const ParsedArguments parsed =
         curvehashsum::parseArguments(std::span<const char* const>(argv + 1, argv + argc));
@@ -52,4 +51,17 @@ int main(int argc, char** argv) {
     const bool ok = options.check ? curvehashsum::checkFiles(options, threads)
                                   : curvehashsum::hashFiles(options, threads);
     return finishOutput(ok ? exitSuccess : exitFailure);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Each file's own shortage is reported with its name and the others go
+    // on; what is left (the arguments, a check list) ends the run here.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        curvehashsum::reportMessage("not enough memory");
+        return finishOutput(exitFailure);
+    }
 }

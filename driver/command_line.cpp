@@ -75,12 +75,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         line.files = std::move(operands);
         return line;
     }
+    // An option of --check alone would otherwise be dropped on the way to
+    // writing twelve files where the user meant to check some.
+    if (line.quiet) {
+        return usageError(std::move(line), "option '--quiet' needs '--check'");
+    }
     for (const std::string& operand : operands) {
         line.warnings.push_back("ignoring argument '" + operand + "'");
-    }
-    if (line.quiet) {
-        line.warnings.push_back("ignoring '--quiet' without '--check'");
-        line.quiet = false;
     }
     return line;
 }

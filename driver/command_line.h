@@ -8,7 +8,8 @@
 //   --help, --version          print and exit, touching no file
 //
 // Without --check, arguments that are not options are ignored, with a
-// warning, as the program always ignored its arguments. "--" ends the
+// warning, as the program always ignored its arguments; --quiet, which
+// means something only to --check, is a usage error. "--" ends the
 // options: everything after it is a file (with --check) or ignored.
 #pragma once
 

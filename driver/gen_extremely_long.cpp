@@ -1,5 +1,6 @@
 // genExtremelyLongMsg: one text repeated many times, hashed incrementally.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -36,7 +37,11 @@ KatResult genExtremelyLongMsg(int digestBits, const KatOptions& options) {
     std::FILE* out = run.resultStream();
 
     int repeat = 0;
-    if (!seekMarker(in, "Repeat = ") || !readDecimal(in, &repeat)) {
+    if (!seekMarker(in, "Repeat = ")) {
+        return run.fail(katDataError, "%s", badRepeat);
+    }
+    if (!readDecimal(in, &repeat)) {
+        run.explain("Repeat = has no number from %d to %d", INT_MIN, INT_MAX);
         return run.fail(katDataError, "%s", badRepeat);
     }
     // Every Update takes exactly 64 bytes of the text buffer, so any other

@@ -1,6 +1,7 @@
 // genShortMsg and genLongMsg: one procedure over a table of their
 // differences.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "driver/kat_generators.h"
@@ -63,6 +64,7 @@ KatResult genMessageVectors(const MessageVectorKind& kind, int digestBits, const
         }
         int bitLength = 0;
         if (!readDecimal(in, &bitLength)) {
+            run.explain("Len = has no number from %d to %d", INT_MIN, INT_MAX);
             return run.fail(katDataError, "%s", kind.badLength);
         }
         if (bitLength < 0) {

@@ -136,8 +136,13 @@ private:
                   wanted.c_str());
     }
 
+    // Line 0 is a file without lines: there is none to name.
     void malformed(long line, const char* format, ...) __attribute__((format(printf, 3, 4))) {
-        std::fprintf(options_.report, "%s:%ld: malformed: ", name_.c_str(), line);
+        if (line > 0) {
+            std::fprintf(options_.report, "%s:%ld: malformed: ", name_.c_str(), line);
+        } else {
+            std::fprintf(options_.report, "%s: malformed: ", name_.c_str());
+        }
         va_list arguments;
         va_start(arguments, format);
         std::vfprintf(options_.report, format, arguments);
@@ -208,8 +213,10 @@ private:
             }
             const Entry msg = reader_.entry();
             const std::size_t digits = hexDigits(msg.value);
-            const bool emptyMessage = bytes == 0 && (msg.value.empty() || msg.value == "00");
-            if (!emptyMessage && digits != 2 * bytes) {
+            // The empty message is written as one byte, and writers differ in
+            // which: any two digits (or none) stand for it.
+            const bool emptyMessage = bytes == 0 && (msg.value.empty() || digits == 2);
+            if (!emptyMessage && (bytes == 0 || digits != 2 * bytes)) {
                 malformed(msg.line, "'Msg =' needs %zu hexadecimal digits for %s", 2 * std::max<std::size_t>(bytes, 1),
                           vector.c_str());
                 return;

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "hash/hash_interface.h"
 
 namespace {
@@ -38,6 +39,7 @@ using curvehash::DataLength;
 using curvehash::FAIL;
 using curvehash::HashState;
 using curvehash::SUCCESS;
+using curvehash::fuzzing::Input;
 
 [[noreturn]] void fault(const char* what, int digestBits, DataLength dataBits) {
     std::fprintf(stderr, "hash interface fault: %s (digest length %d, %llu message bits)\n", what,
@@ -73,15 +75,6 @@ std::unique_ptr<unsigned char[]> exactCopy(const unsigned char* bytes, std::size
     if (size > 0) std::memcpy(copy.get(), bytes, size);
     return copy;
 }
-
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t next = 0;
-
-    bool empty() const { return next >= size; }
-    std::uint8_t byte() { return next < size ? data[next++] : 0; }
-};
 
 // One piece for Update: its bytes in an exact buffer and its bit count.
 struct Piece {

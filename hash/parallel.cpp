@@ -3,6 +3,7 @@
 #include "hash/parallel.h"
 
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,32 +20,12 @@
 namespace curvehash {
 namespace {
 
-// Ranges per thread: a thread slowed down by other work on the machine
-// leaves its later ranges to the others.
-constexpr unsigned rangesPerThread = 4;
-
-struct Split {
-    unsigned threads;
-    unsigned ranges;
-};
-
-// How `blocks` blocks are worth splitting: no more threads than asked for,
-// and no range under minBytesPerThread bytes.
-Split splitFor(std::uint64_t blocks, std::size_t blockBytes, unsigned threads, std::uint64_t minBytesPerThread) {
-    const std::uint64_t bytes = blocks * blockBytes;
-    const std::uint64_t worth = minBytesPerThread == 0 ? bytes : bytes / minBytesPerThread;
-    if (threads <= 1 || worth <= 1) return {1, 1};
-    const unsigned used = worth < threads ? static_cast<unsigned>(worth) : threads;
-    const std::uint64_t ranges = std::uint64_t{used} * rangesPerThread;
-    return {used, static_cast<unsigned>(ranges < worth ? ranges : worth)};
-}
-
 // The merged result of `blocks` whole blocks at `message`, the first of them
 // block `firstBlock`, cut into split.ranges ranges that split.threads
 // threads take in turn: the calling thread and threads of its own (fewer
 // when a thread cannot be started).
 HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t firstBlock, std::uint64_t blocks,
-                      std::size_t blockBytes, Split split, PartialResult* merged) {
+                      std::size_t blockBytes, ParallelSplit split, PartialResult* merged) {
     const unsigned ranges = split.ranges;
     std::vector<PartialResult> results(ranges);
     std::vector<HashReturn> codes(ranges, FAIL);
@@ -70,6 +51,8 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
             workers.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // the threads that did start, and this one, take all ranges
+        } catch (const std::bad_alloc&) {
+            break;  // likewise: the new thread's own record could not be had
         }
     }
     work();
@@ -85,20 +68,48 @@ HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t 
 
 }  // namespace
 
+ParallelSplit parallelSplitFor(std::uint64_t blocks, std::size_t blockBytes, unsigned threads,
+                               std::uint64_t minBytesPerThread) {
+    const std::uint64_t bytes = blocks * blockBytes;
+    const std::uint64_t worth = minBytesPerThread == 0 ? bytes : bytes / minBytesPerThread;
+    if (threads > parallelMaxThreads) threads = parallelMaxThreads;
+    if (threads <= 1 || worth <= 1) return {1, 1};
+    const unsigned used = worth < threads ? static_cast<unsigned>(worth) : threads;
+    const std::uint64_t ranges = std::uint64_t{used} * parallelRangesPerThread;
+    return {used, static_cast<unsigned>(ranges < worth ? ranges : worth)};
+}
+
 HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
     const std::size_t n = blockWords(state);
     for (std::size_t j = 0; j < n; ++j) state->checksum[j] ^= merged->checksum[j];
-    const Count128 before = toCount(state->blockCount);
-    const Count128 after = before + toCount(merged->blockCount);
-    fromCount(state->blockCount, after);
-    // A 64-bit index field holds at most 2^64 block indices.
-    const bool overflow = after < before || (state->counterWords * wordBits == 64 && state->blockCount[1] != 0);
+    const bool overflow = !moreBlocksFit(state, toCount(merged->blockCount));
+    fromCount(state->blockCount, toCount(state->blockCount) + toCount(merged->blockCount));
     if (!isInfinity(&merged->sum, state->curve->wordCount)) {
         if (state->runningSum.count == pointPoolCapacity) poolReduce(&state->runningSum, pointPoolCapacity - 1, state->curve);
         poolAppend(&state->runningSum, merged->sum, state->curve);
     }
     return overflow ? FAIL : SUCCESS;
 }
+
+namespace {
+
+// The `blocks` whole blocks at `middle`, which come next in `state`, hashed
+// in split.ranges ranges and folded in; on the calling thread alone when
+// there is no memory for the ranges' results.
+HashReturn absorbSplit(HashState* state, const BitSequence* middle, std::uint64_t blocks, ParallelSplit split) {
+    const std::size_t blockBytes = state->blockBytes;
+    PartialResult merged;
+    try {
+        if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
+                       &merged) != SUCCESS)
+            return FAIL;
+    } catch (const std::bad_alloc&) {
+        return absorbBytes(state, middle, blocks * blockBytes);
+    }
+    return absorbPartial(state, &merged);
+}
+
+}  // namespace
 
 HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
                              unsigned threads, std::uint64_t minBytesPerThread) {
@@ -120,7 +131,7 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
         if (head > wholeBytes) head = wholeBytes;
     }
     const std::uint64_t blocks = (wholeBytes - head) / blockBytes;
-    const Split split = splitFor(blocks, blockBytes, threads, minBytesPerThread);
+    const ParallelSplit split = parallelSplitFor(blocks, blockBytes, threads, minBytesPerThread);
     // A partial state indexes its blocks in 64 bits: every index of the
     // split, the head block's included, must stay below 2^64. Beyond that,
     // Update carries into the high word itself.
@@ -131,12 +142,8 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
     if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
 
     if (absorbBytes(state, message, head) != SUCCESS) return FAIL;
-    PartialResult merged;
     const BitSequence* middle = message + head;
-    if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
-                   &merged) != SUCCESS)
-        return FAIL;
-    if (absorbPartial(state, &merged) != SUCCESS) return FAIL;
+    if (absorbSplit(state, middle, blocks, split) != SUCCESS) return FAIL;
     const std::uint64_t used = head + blocks * blockBytes;
     if (absorbBytes(state, message + used, wholeBytes - used) != SUCCESS) return FAIL;
     if (const unsigned trailing = dataBits % 8; trailing != 0) keepPartialByte(state, message[wholeBytes], trailing);

@@ -8,9 +8,10 @@
 // the calling thread; all are joined within the call), merge the results
 // and give exactly the digest, or the state, of the one-thread calls.
 // threads = 0 or 1 runs on the calling thread alone, and so does an input
-// with less than 16 KiB of whole blocks per thread; a thread that cannot be
-// started leaves its range to the calling thread. The library starts no
-// thread anywhere else.
+// with less than 16 KiB of whole blocks per thread; a larger count is cut
+// to one thread per 16 KiB and to at most 1024 threads; a thread that
+// cannot be started leaves its range to the calling thread. The library
+// starts no thread anywhere else.
 #pragma once
 
 #include "hash/hash_interface.h"

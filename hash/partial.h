@@ -52,6 +52,21 @@ struct PartialResult {
     Point sum;                    // affine sum of their block points
 };
 
+// The result of no blocks: the point at infinity and a zero checksum, at
+// digestBits. Merging it changes nothing, and resuming it is Init. SUCCESS,
+// or BAD_HASHLEN for an unsupported length (result then unchanged).
+HashReturn NeutralPartial(PartialResult* result, int digestBits);
+
+// Whether `result` is a result the library can have written: a supported
+// digest length; a block count within the index limit (below 2^64 at 224,
+// 256 and 384 bits) whose message bits fit 128 bits; a checksum no longer
+// than a block; a sum whose coordinates are reduced and which is the point
+// at infinity or a curve point of the odd-order subgroup, the x of every
+// block point having trace 1; and, for no blocks, the point at infinity
+// and a zero checksum. MergePartials and ResumeFromPartial refuse anything
+// else. A count or checksum changed into other valid values cannot be told.
+bool IsValidPartial(const PartialResult* result);
+
 // Start a range whose first block is block `firstBlock` of the message.
 // Feed it with Update; SUCCESS, or BAD_HASHLEN for an unsupported length.
 HashReturn InitPartial(HashState* state, int digestBits, std::uint64_t firstBlock);
@@ -61,14 +76,15 @@ HashReturn InitPartial(HashState* state, int digestBits, std::uint64_t firstBloc
 // still buffered, or a partial byte). The state is spent.
 HashReturn FinalPartial(HashState* state, PartialResult* result);
 
-// into <- into merged with other. FAIL (and into unchanged) when the digest
-// lengths differ or the block count would overflow.
+// into <- into merged with other. FAIL (and into unchanged) when either is
+// not a valid result (IsValidPartial), the digest lengths differ, or the
+// merged block count would pass the index limit or the 128-bit bit count.
 HashReturn MergePartials(PartialResult* into, const PartialResult* other);
 
 // Make `state` a whole state that has absorbed the merged ranges (blocks 0
 // to n - 1) and counted their 8 * blockBytes * n bits; continue it with
 // Update and Final. BAD_HASHLEN for an unsupported digest length in the
-// result, FAIL when its 8 * blockBytes * n bits would not fit 128 bits.
+// result, FAIL for any other result that is not valid (IsValidPartial).
 HashReturn ResumeFromPartial(HashState* state, const PartialResult* merged);
 
 }  // namespace curvehash

@@ -1,5 +1,6 @@
 // Update: count the bits, collect complete blocks, keep the rest buffered.
 #include "hash/block.h"
+#include "hash/partial_counts.h"
 #include "hash/state_checks.h"
 
 namespace curvehash {
@@ -10,6 +11,7 @@ HashReturn Update(HashState* state, const BitSequence* message, DataLength dataB
     if (state->trailingBits != 0) return FAIL;
 
     if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
+    if (!moreBlocksFit(state, (state->bufferedBytes + dataBits / 8) / state->blockBytes)) return FAIL;
 
     const DataLength wholeBytes = dataBits / 8;
     if (absorbBytes(state, message, wholeBytes) != SUCCESS) return FAIL;

@@ -119,7 +119,10 @@ CURVEHASH_API int curvehash_hash(unsigned digest_bits, const void *data, size_t 
 /* One message on several threads: the calls above with the work split over
  * up to `threads` threads, started and joined within the call. The results
  * are exactly those of the one-thread calls. threads 0 or 1 runs on the
- * calling thread, and so do inputs too small to gain from more. */
+ * calling thread, and so do inputs too small to gain from more. Any larger
+ * count is cut to one thread per 16 KiB of input and to at most 1024
+ * threads, so a count taken from elsewhere (a user, a processor count)
+ * needs no check of its own. */
 
 /* curvehash_hash on up to `threads` threads. */
 CURVEHASH_API int curvehash_hash_parallel(unsigned digest_bits, const void *data, size_t bytes, void *digest,
@@ -176,14 +179,41 @@ CURVEHASH_API int curvehash_update_parallel(curvehash_state *state, const void *
  *     4    4  the digest length in bits
  *     8   16  n, the number of blocks in the ranges
  *    24   32  the exclusive-or of their blocks as the hash converts them
- *             (a block's length, the rest zero)
- *    56   72  x of the sum of their block points, an element of the curve's
- *             field GF(2^m) (bits m and above zero)
+ *             (each block read as one big-endian integer; a block's length,
+ *             the rest zero)
+ *    56   72  x of the sum of their block points
  *   128   72  y of that sum (x and y zero for the point at infinity)
- * Every call that reads one checks all of this, that the sum is a point of
- * the curve (and, for n = 0, the point at infinity with a zero checksum) and
- * that 8 * block bytes * n is below 2^128, and refuses anything else with
- * CURVEHASH_FAIL. */
+ *
+ * The sum is a point of the curve of the digest length in affine
+ * coordinates: NIST B-283 (224 and 256 bits), B-409 (384) or B-571 (512),
+ * y^2 + x y = x^3 + a x^2 + b over GF(2^m) with a = 1 and the curve's
+ * published b. x and y are field elements in polynomial basis, bit i of the
+ * 72-byte integer being the coefficient of z^i (bits m and above zero),
+ * reduced modulo
+ *   B-283: z^283 + z^12 + z^7 + z^5 + 1
+ *   B-409: z^409 + z^87 + 1
+ *   B-571: z^571 + z^10 + z^5 + z^2 + 1.
+ * Merging two partials adds their counts, exclusive-ors their checksums and
+ * adds their sums with the curve's group law, so another language can read,
+ * check and merge partials with these facts alone.
+ *
+ * Every call that reads a partial refuses with CURVEHASH_FAIL what the
+ * library cannot have written: another tag; a digest length other than the
+ * four; a count n of 2^64 blocks or more at 224, 256 and 384 bits (the
+ * block index has 64 bits), or of 2^128 message bits or more at 512; a
+ * checksum longer than a block; a coordinate with a bit at m or above; a
+ * sum off the curve, or outside the subgroup of odd order that every sum
+ * of block points lies in (x of trace 0); and, for n = 0, anything but the
+ * point at infinity and a zero checksum. It cannot refuse a count or a
+ * checksum changed into another value within those bounds, or a sum
+ * replaced by another point of the subgroup: such a partial gives a wrong
+ * digest, not an error. So carry partials over a channel, or in a file
+ * format, that checks their integrity.
+ *
+ * A partial is not authenticated either: a coordinator that merges partials
+ * from workers it does not trust gets whatever digest they choose, so it
+ * should authenticate the channel (TLS, SSH) or the bytes (a MAC or a
+ * signature over the 200 bytes). */
 #define CURVEHASH_PARTIAL_BYTES 200
 typedef struct curvehash_partial {
     unsigned char bytes[CURVEHASH_PARTIAL_BYTES];
@@ -191,7 +221,9 @@ typedef struct curvehash_partial {
 
 /* Start a range whose first block is block first_block of the message; feed
  * it with curvehash_update. CURVEHASH_OK, CURVEHASH_BAD_LENGTH (the state
- * then refuses every call) or CURVEHASH_FAIL for a null state. */
+ * then refuses every call) or CURVEHASH_FAIL for a null state. As in a whole
+ * message, first_block plus the range's blocks stays below 2^64 at 224, 256
+ * and 384 bits: the update that would pass it fails. */
 CURVEHASH_API int curvehash_partial_init(curvehash_state *state, unsigned digest_bits, uint64_t first_block);
 
 /* Absorb the range and write its partial. CURVEHASH_FAIL when the range did
@@ -201,8 +233,9 @@ CURVEHASH_API int curvehash_partial_init(curvehash_state *state, unsigned digest
 CURVEHASH_API int curvehash_partial_final(curvehash_state *state, curvehash_partial *partial);
 
 /* into <- into merged with other. CURVEHASH_FAIL, with into unchanged, for
- * a null pointer, a malformed partial, two digest lengths, or blocks whose
- * bits would pass 2^128 - 1. */
+ * a null pointer, a malformed partial, two digest lengths, or a merged
+ * count past the limits above (2^64 - 1 blocks at 224 to 384 bits, 2^128 - 1
+ * message bits at 512). */
 CURVEHASH_API int curvehash_partial_merge(curvehash_partial *into, const curvehash_partial *other);
 
 /* Make `state` a state that has absorbed the merged ranges, blocks 0 to
@@ -210,6 +243,21 @@ CURVEHASH_API int curvehash_partial_merge(curvehash_partial *into, const curveha
  * (the tail) and curvehash_final. CURVEHASH_FAIL for a null pointer or a
  * malformed partial; the state then refuses every call. */
 CURVEHASH_API int curvehash_resume(curvehash_state *state, const curvehash_partial *merged);
+
+/* The neutral partial: no blocks, the point at infinity, a zero checksum,
+ * at digest_bits. Merging it into a partial of that length changes nothing,
+ * and resuming it is curvehash_init: the partial of an empty list of ranges.
+ * CURVEHASH_OK, CURVEHASH_BAD_LENGTH for another digest length, or
+ * CURVEHASH_FAIL for a null pointer; out is written only on CURVEHASH_OK. */
+CURVEHASH_API int curvehash_partial_neutral(curvehash_partial *out, unsigned digest_bits);
+
+/* Check a partial as curvehash_partial_merge and curvehash_resume do, and
+ * read its digest length and block count (block_count[0] the low 64 bits,
+ * [1] the high), so that a coordinator can check that the counts add up
+ * before it resumes. CURVEHASH_OK, or CURVEHASH_FAIL for a malformed
+ * partial or a null pointer (nothing is then written). */
+CURVEHASH_API int curvehash_partial_info(const curvehash_partial *partial, unsigned *digest_bits,
+                                         uint64_t block_count[2]);
 
 #ifdef __cplusplus
 }

@@ -1,386 +1,83 @@
-/* The Python module `curvehash`: the curve hash in the manner of hashlib,
- * on the C interface of libcurvehash.
+/* The extension curvehash._curvehash: the curve hash in the manner of
+ * hashlib, on the C interface of libcurvehash. The package curvehash
+ * (python/curvehash/__init__.py) gives its names.
  *
  *   curvehash.new(bits=256, data=b"", *, threads=1)
  *   curvehash.curvehash_224(data=b"", *, threads=1)   ... _256, _384, _512
- *   h.update(data); h.digest(); h.hexdigest(); h.copy()
+ *   h.update(data); h.update_file(file, offset=None, length=None)
+ *   h.digest(); h.hexdigest(); h.copy(); pickle
  *   h.name ("curvehash-256"), h.digest_size (bytes), h.block_size (bytes)
+ *   curvehash.block_size(bits)
  *
  * and one message hashed in ranges, anywhere (include/curvehash.h):
- *   p = curvehash.partial(bits, first_block, data=b"", *, threads=1)
- *   p.update(data); p.result() -> PARTIAL_SIZE bytes; p.copy()
- *   curvehash.merge_partials(results) -> bytes
+ *   p = curvehash.partial(bits, first_block, data=b"", *, offset=None, threads=1)
+ *   p.update(data); p.update_file(...); p.result() -> PARTIAL_SIZE bytes; p.copy(); pickle
+ *   curvehash.merge_partials(results, bits=None) -> bytes
+ *   curvehash.neutral_partial(bits); curvehash.partial_info(partial) -> (bits, blocks)
  *   curvehash.resume(merged, data=b"", *, threads=1) -> a hash object
  *
- * digest() and hexdigest() finish a copy of the state, so they can be
- * called at any time and again. Updates of GIL_MIN_BYTES bytes or more run
- * without the GIL; a per-object lock, created on the first such update,
- * keeps other threads off the state meanwhile. threads > 1 splits every
- * update over that many threads.
+ * The objects are in hash_object.c, the conversions of arguments in
+ * arguments.c, the reading of files in file_reader.c.
  */
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
-#include <pythread.h>
-#include <string.h>
+#include "arguments.h"
+#include "hash_object.h"
 
-#include <curvehash.h>
+static PyTypeObject PartialInfoType;
 
-/* From here on an update is worth giving the GIL away (as in hashlib). */
-#define GIL_MIN_BYTES 2048
-
-/* A hash object or a range's object (the same fields, another type). */
-typedef struct {
-    PyObject_HEAD
-    unsigned digest_bits;
+static PyObject *make_hash(long digest_bits, PyObject *data, PyObject *threads_given) {
     unsigned threads;
-    unsigned bytes_in_block; /* bytes fed past the last whole block */
-    PyThread_type_lock lock; /* NULL until the first large update */
-    curvehash_state state;
-} HashObject;
-
-static PyTypeObject HashType;
-static PyTypeObject PartialType;
-
-static unsigned block_bytes(unsigned digest_bits) {
-    switch (digest_bits) {
-    case 384: return 24;
-    case 512: return 32;
-    default: return 16;
-    }
-}
-
-/* Take the object's lock if it has one, letting other threads run while
- * another thread holds it. */
-static void enter(HashObject *self) {
-    if (self->lock != NULL && !PyThread_acquire_lock(self->lock, NOWAIT_LOCK)) {
-        Py_BEGIN_ALLOW_THREADS
-        PyThread_acquire_lock(self->lock, WAIT_LOCK);
-        Py_END_ALLOW_THREADS
-    }
-}
-
-static void leave(HashObject *self) {
-    if (self->lock != NULL) PyThread_release_lock(self->lock);
-}
-
-static int raise_for(int result) {
-    if (result == CURVEHASH_OK) return 0;
-    if (result == CURVEHASH_BAD_LENGTH)
-        PyErr_SetString(PyExc_OverflowError, "curvehash: the message is longer than 2**128 - 1 bits");
-    else
-        PyErr_SetString(PyExc_RuntimeError, "curvehash: a message block could not be absorbed");
-    return -1;
-}
-
-/* A contiguous one-dimensional buffer of `data`, or an exception. */
-static int get_buffer(PyObject *data, Py_buffer *view) {
-    if (PyUnicode_Check(data)) {
-        PyErr_SetString(PyExc_TypeError, "Strings must be encoded before hashing");
-        return -1;
-    }
-    if (!PyObject_CheckBuffer(data)) {
-        PyErr_Format(PyExc_TypeError, "object supporting the buffer API required, not '%.100s'",
-                     Py_TYPE(data)->tp_name);
-        return -1;
-    }
-    if (PyObject_GetBuffer(data, view, PyBUF_SIMPLE) != 0) return -1;
-    if (view->ndim > 1) {
-        PyErr_SetString(PyExc_BufferError, "Buffer must be single dimension");
-        PyBuffer_Release(view);
-        return -1;
-    }
-    return 0;
-}
-
-static int absorb(HashObject *self, const void *bytes, size_t count) {
-    const unsigned block = block_bytes(self->digest_bits);
-    int result = self->threads > 1 ? curvehash_update_parallel(&self->state, bytes, count, self->threads)
-                                   : curvehash_update(&self->state, bytes, count);
-    self->bytes_in_block = (unsigned)((self->bytes_in_block + count % block) % block);
-    return result;
-}
-
-static int update_from(HashObject *self, PyObject *data) {
-    Py_buffer view;
-    int result;
-    if (get_buffer(data, &view) != 0) return -1;
-    if (self->lock == NULL && view.len >= GIL_MIN_BYTES) self->lock = PyThread_allocate_lock();
-    if (self->lock != NULL && view.len >= GIL_MIN_BYTES) {
-        Py_BEGIN_ALLOW_THREADS
-        PyThread_acquire_lock(self->lock, WAIT_LOCK);
-        result = absorb(self, view.buf, (size_t)view.len);
-        PyThread_release_lock(self->lock);
-        Py_END_ALLOW_THREADS
-    } else {
-        enter(self);
-        result = absorb(self, view.buf, (size_t)view.len);
-        leave(self);
-    }
-    PyBuffer_Release(&view);
-    return raise_for(result);
-}
-
-/* The digest length given as `bits`, or -1 with ValueError/TypeError. */
-static long digest_bits_of(PyObject *bits) {
-    int overflow = 0;
-    long value;
-    if (!PyLong_Check(bits)) {
-        PyErr_Format(PyExc_TypeError, "bits must be an int, not '%.100s'", Py_TYPE(bits)->tp_name);
-        return -1;
-    }
-    value = PyLong_AsLongAndOverflow(bits, &overflow);
-    if (value == -1 && PyErr_Occurred()) return -1;
-    if (overflow != 0 || (value != 224 && value != 256 && value != 384 && value != 512)) {
-        PyErr_SetString(PyExc_ValueError, "curvehash digests are 224, 256, 384 or 512 bits");
-        return -1;
-    }
-    return value;
-}
-
-/* A new object of `type` whose state is still to be set up. */
-static HashObject *new_object(PyTypeObject *type, long digest_bits, Py_ssize_t threads) {
-    HashObject *self;
-    if (threads < 0 || (size_t)threads > (unsigned)-1) {
-        PyErr_SetString(PyExc_ValueError, "threads must be between 0 and 2**32 - 1");
-        return NULL;
-    }
-    self = PyObject_New(HashObject, type);
-    if (self == NULL) return NULL;
-    self->digest_bits = (unsigned)digest_bits;
-    self->threads = (unsigned)threads;
-    self->bytes_in_block = 0;
-    self->lock = NULL;
-    return self;
-}
-
-/* self, fed with data if given, or NULL (and self released). */
-static PyObject *fed(HashObject *self, PyObject *data) {
-    if (data != NULL && data != Py_None && update_from(self, data) != 0) {
-        Py_DECREF(self);
-        return NULL;
-    }
-    return (PyObject *)self;
-}
-
-static PyObject *make_hash(long digest_bits, PyObject *data, Py_ssize_t threads) {
-    HashObject *self = new_object(&HashType, digest_bits, threads);
-    if (self == NULL) return NULL;
-    if (raise_for(curvehash_init(&self->state, self->digest_bits)) != 0) {
-        Py_DECREF(self);
-        return NULL;
-    }
-    return fed(self, data);
-}
-
-static void hash_dealloc(HashObject *self) {
-    if (self->lock != NULL) PyThread_free_lock(self->lock);
-    PyObject_Free(self);
-}
-
-static PyObject *hash_update(HashObject *self, PyObject *data) {
-    if (update_from(self, data) != 0) return NULL;
-    Py_RETURN_NONE;
-}
-
-/* A copy of the state, to be finished and PyMem_Free'd, or NULL with an
- * exception; *bytes_in_block (if wanted) is the copy's. */
-static curvehash_state *copy_state(HashObject *self, unsigned *bytes_in_block) {
-    curvehash_state *copy = PyMem_Malloc(sizeof *copy);
-    if (copy == NULL) {
-        PyErr_NoMemory();
-        return NULL;
-    }
-    enter(self);
-    memcpy(copy, &self->state, sizeof *copy);
-    if (bytes_in_block != NULL) *bytes_in_block = self->bytes_in_block;
-    leave(self);
-    return copy;
-}
-
-/* Finish a copy of the state into `digest`; 0 or -1 with an exception. */
-static int finish_copy(HashObject *self, unsigned char *digest) {
-    int result;
-    curvehash_state *spent = copy_state(self, NULL);
-    if (spent == NULL) return -1;
-    result = curvehash_final(spent, digest);
-    PyMem_Free(spent);
-    return raise_for(result);
-}
-
-static PyObject *hash_digest(HashObject *self, PyObject *Py_UNUSED(ignored)) {
-    unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
-    if (finish_copy(self, digest) != 0) return NULL;
-    return PyBytes_FromStringAndSize((const char *)digest, self->digest_bits / 8);
-}
-
-static PyObject *hash_hexdigest(HashObject *self, PyObject *Py_UNUSED(ignored)) {
-    static const char digits[] = "0123456789abcdef";
-    unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
-    char hex[2 * CURVEHASH_MAX_DIGEST_BYTES];
-    unsigned i, count = self->digest_bits / 8;
-    if (finish_copy(self, digest) != 0) return NULL;
-    for (i = 0; i < count; ++i) {
-        hex[2 * i] = digits[digest[i] >> 4];
-        hex[2 * i + 1] = digits[digest[i] & 15];
-    }
-    return PyUnicode_FromStringAndSize(hex, 2 * count);
-}
-
-static PyObject *hash_copy(HashObject *self, PyObject *Py_UNUSED(ignored)) {
-    HashObject *copy = PyObject_New(HashObject, Py_TYPE(self));
-    if (copy == NULL) return NULL;
-    copy->digest_bits = self->digest_bits;
-    copy->threads = self->threads;
-    copy->lock = NULL;
-    enter(self);
-    memcpy(&copy->state, &self->state, sizeof copy->state);
-    copy->bytes_in_block = self->bytes_in_block;
-    leave(self);
-    return (PyObject *)copy;
-}
-
-static PyObject *hash_name(HashObject *self, void *Py_UNUSED(closure)) {
-    return PyUnicode_FromFormat("curvehash-%u", self->digest_bits);
-}
-
-static PyObject *hash_digest_size(HashObject *self, void *Py_UNUSED(closure)) {
-    return PyLong_FromUnsignedLong(self->digest_bits / 8);
-}
-
-static PyObject *hash_block_size(HashObject *self, void *Py_UNUSED(closure)) {
-    return PyLong_FromUnsignedLong(block_bytes(self->digest_bits));
-}
-
-static PyMethodDef hash_methods[] = {
-    {"update", (PyCFunction)hash_update, METH_O,
-     "update(data)\n--\n\nAppend the bytes of data (any object with the buffer protocol)."},
-    {"digest", (PyCFunction)hash_digest, METH_NOARGS,
-     "digest()\n--\n\nThe digest of the data so far, as bytes. The object can still be updated."},
-    {"hexdigest", (PyCFunction)hash_hexdigest, METH_NOARGS,
-     "hexdigest()\n--\n\nThe digest of the data so far, as lowercase hexadecimal text."},
-    {"copy", (PyCFunction)hash_copy, METH_NOARGS,
-     "copy()\n--\n\nAn independent copy of the object, for data that share a prefix."},
-    {NULL, NULL, 0, NULL},
-};
-
-static PyGetSetDef hash_getset[] = {
-    {"name", (getter)hash_name, NULL, "The algorithm's name, such as \"curvehash-256\".", NULL},
-    {"digest_size", (getter)hash_digest_size, NULL, "The digest's length in bytes.", NULL},
-    {"block_size", (getter)hash_block_size, NULL, "The length in bytes of the blocks the message is cut into.", NULL},
-    {NULL, NULL, NULL, NULL, NULL},
-};
-
-static PyTypeObject HashType = {
-    PyVarObject_HEAD_INIT(NULL, 0)
-    .tp_name = "curvehash.CurveHash",
-    .tp_doc = "A curve hash computation; made by curvehash.new() and the curvehash_NNN() functions.",
-    .tp_basicsize = sizeof(HashObject),
-    .tp_flags = Py_TPFLAGS_DEFAULT,
-    .tp_dealloc = (destructor)hash_dealloc,
-    .tp_methods = hash_methods,
-    .tp_getset = hash_getset,
-};
-
-/* The range's partial so far: a copy of the state finished. */
-static PyObject *partial_result(HashObject *self, PyObject *Py_UNUSED(ignored)) {
-    curvehash_partial partial;
-    unsigned past_block;
-    int result;
-    curvehash_state *spent = copy_state(self, &past_block);
-    if (spent == NULL) return NULL;
-    if (past_block != 0) {
-        PyMem_Free(spent);
-        return PyErr_Format(PyExc_ValueError,
-                            "curvehash: a range must end on a block boundary; this one ends %u bytes into a "
-                            "block of %u", past_block, block_bytes(self->digest_bits));
-    }
-    result = curvehash_partial_final(spent, &partial);
-    PyMem_Free(spent);
-    if (raise_for(result) != 0) return NULL;
-    return PyBytes_FromStringAndSize((const char *)partial.bytes, sizeof partial.bytes);
-}
-
-static PyMethodDef partial_methods[] = {
-    {"update", (PyCFunction)hash_update, METH_O,
-     "update(data)\n--\n\nAppend the bytes of data (any object with the buffer protocol) to the range."},
-    {"result", (PyCFunction)partial_result, METH_NOARGS,
-     "result()\n--\n\nThe range's partial so far, PARTIAL_SIZE bytes to store, send, merge or resume.\n"
-     "ValueError unless the range holds whole blocks. The object can still be updated."},
-    {"copy", (PyCFunction)hash_copy, METH_NOARGS, "copy()\n--\n\nAn independent copy of the object."},
-    {NULL, NULL, 0, NULL},
-};
-
-static PyTypeObject PartialType = {
-    PyVarObject_HEAD_INIT(NULL, 0)
-    .tp_name = "curvehash.Partial",
-    .tp_doc = "One block-aligned range of a message, hashed on its own; made by curvehash.partial().",
-    .tp_basicsize = sizeof(HashObject),
-    .tp_flags = Py_TPFLAGS_DEFAULT,
-    .tp_dealloc = (destructor)hash_dealloc,
-    .tp_methods = partial_methods,
-    .tp_getset = hash_getset,
-};
-
-/* `data` as a curvehash_partial, or -1 with TypeError or ValueError. */
-static int partial_of(PyObject *data, curvehash_partial *partial) {
-    Py_buffer view;
-    if (get_buffer(data, &view) != 0) return -1;
-    if (view.len != (Py_ssize_t)sizeof partial->bytes) {
-        PyErr_Format(PyExc_ValueError, "curvehash: a partial is %d bytes, not %zd", CURVEHASH_PARTIAL_BYTES,
-                     view.len);
-        PyBuffer_Release(&view);
-        return -1;
-    }
-    memcpy(partial->bytes, view.buf, sizeof partial->bytes);
-    PyBuffer_Release(&view);
-    return 0;
+    if (threads_of(threads_given, &threads) != 0) return NULL;
+    return fed(new_object(&HashType, (unsigned)digest_bits, threads, 0, NULL), data);
 }
 
 static PyObject *module_partial(PyObject *Py_UNUSED(module), PyObject *args, PyObject *kwargs) {
-    static char *keywords[] = {"bits", "first_block", "data", "threads", NULL};
-    PyObject *bits, *first = NULL, *data = NULL;
-    Py_ssize_t threads = 1;
-    unsigned long long first_block;
+    static char *keywords[] = {"bits", "first_block", "data", "offset", "threads", NULL};
+    PyObject *bits, *first = NULL, *data = NULL, *offset = NULL, *threads_given = NULL;
+    uint64_t first_block;
+    unsigned threads;
     long digest_bits;
-    HashObject *self;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O$n:partial", keywords, &bits, &first, &data, &threads))
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|OO$OO:partial", keywords, &bits, &first, &data, &offset,
+                                     &threads_given))
         return NULL;
     if ((digest_bits = digest_bits_of(bits)) < 0) return NULL;
-    if (!PyLong_Check(first)) {
-        return PyErr_Format(PyExc_TypeError, "first_block must be an int, not '%.100s'", Py_TYPE(first)->tp_name);
-    }
-    first_block = PyLong_AsUnsignedLongLong(first);
-    if (first_block == (unsigned long long)-1 && PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return NULL;
-        PyErr_Clear();
-        PyErr_SetString(PyExc_ValueError, "first_block must be between 0 and 2**64 - 1");
-        return NULL;
-    }
-    self = new_object(&PartialType, digest_bits, threads);
-    if (self == NULL) return NULL;
-    if (raise_for(curvehash_partial_init(&self->state, self->digest_bits, (uint64_t)first_block)) != 0) {
-        Py_DECREF(self);
-        return NULL;
-    }
-    return fed(self, data);
+    if (first_block_of(first, offset, (unsigned)digest_bits, &first_block) != 0) return NULL;
+    if (threads_of(threads_given, &threads) != 0) return NULL;
+    return fed(new_object(&PartialType, (unsigned)digest_bits, threads, first_block, NULL), data);
 }
 
-static PyObject *module_merge_partials(PyObject *Py_UNUSED(module), PyObject *results) {
+static PyObject *module_neutral_partial(PyObject *Py_UNUSED(module), PyObject *bits) {
+    curvehash_partial neutral;
+    long digest_bits = digest_bits_of(bits);
+    if (digest_bits < 0) return NULL;
+    if (raise_for(curvehash_partial_neutral(&neutral, (unsigned)digest_bits)) != 0) return NULL;
+    return partial_bytes(&neutral);
+}
+
+static PyObject *module_merge_partials(PyObject *Py_UNUSED(module), PyObject *args, PyObject *kwargs) {
+    static char *keywords[] = {"results", "bits", NULL};
+    PyObject *results, *bits = Py_None, *item, *iterator;
     curvehash_partial merged, next;
+    long wanted_bits = 0;
     Py_ssize_t count = 0;
-    PyObject *item, *iterator = PyObject_GetIter(results);
-    if (iterator == NULL) return NULL;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$O:merge_partials", keywords, &results, &bits)) return NULL;
+    if (bits != Py_None && (wanted_bits = digest_bits_of(bits)) < 0) return NULL;
+    if ((iterator = PyObject_GetIter(results)) == NULL) return NULL;
     while ((item = PyIter_Next(iterator)) != NULL) {
-        const int read = partial_of(item, count == 0 ? &merged : &next);
+        curvehash_partial *read = count == 0 ? &merged : &next;
+        unsigned digest_bits;
+        uint64_t blocks[2];
+        const int failed = partial_of(item, read) != 0 || info_of(read, &digest_bits, blocks) != 0;
         Py_DECREF(item);
-        if (read != 0) break;
-        /* A lone partial is checked all the same, by a merge into a copy
-         * of itself that is then thrown away. */
-        if (count == 0) next = merged;
-        if (curvehash_partial_merge(count == 0 ? &next : &merged, count == 0 ? &merged : &next) != CURVEHASH_OK) {
+        if (failed) break;
+        if (wanted_bits != 0 && digest_bits != (unsigned long)wanted_bits) {
+            PyErr_Format(PyExc_ValueError, "curvehash: a partial of %u bits among partials of %ld bits", digest_bits,
+                         wanted_bits);
+            break;
+        }
+        if (count > 0 && curvehash_partial_merge(&merged, &next) != CURVEHASH_OK) {
             PyErr_SetString(PyExc_ValueError,
-                            "curvehash: the partials cannot be merged (one is malformed, their digest lengths "
-                            "differ, or together they hold too many blocks)");
+                            "curvehash: the partials cannot be merged (their digest lengths differ, or together "
+                            "they hold more blocks than a message can)");
             break;
         }
         ++count;
@@ -388,40 +85,98 @@ static PyObject *module_merge_partials(PyObject *Py_UNUSED(module), PyObject *re
     Py_DECREF(iterator);
     if (PyErr_Occurred()) return NULL;
     if (count == 0) {
-        PyErr_SetString(PyExc_ValueError, "curvehash: no partials to merge");
+        if (wanted_bits == 0) {
+            PyErr_SetString(PyExc_ValueError,
+                            "curvehash: no partials to merge; merge_partials(results, bits=N) gives the neutral "
+                            "partial of N bits for an empty list");
+            return NULL;
+        }
+        return module_neutral_partial(NULL, bits);
+    }
+    return partial_bytes(&merged);
+}
+
+static PyObject *module_partial_info(PyObject *Py_UNUSED(module), PyObject *given) {
+    curvehash_partial partial;
+    unsigned digest_bits;
+    uint64_t blocks[2];
+    PyObject *info, *low, *high, *shift, *shifted, *count;
+    if (partial_of(given, &partial) != 0 || info_of(&partial, &digest_bits, blocks) != 0) return NULL;
+    low = PyLong_FromUnsignedLongLong(blocks[0]);
+    high = PyLong_FromUnsignedLongLong(blocks[1]);
+    shift = PyLong_FromLong(64);
+    shifted = high != NULL && shift != NULL ? PyNumber_Lshift(high, shift) : NULL;
+    count = shifted != NULL && low != NULL ? PyNumber_Or(shifted, low) : NULL;
+    Py_XDECREF(low);
+    Py_XDECREF(high);
+    Py_XDECREF(shift);
+    Py_XDECREF(shifted);
+    if (count == NULL) return NULL;
+    if ((info = PyStructSequence_New(&PartialInfoType)) == NULL) {
+        Py_DECREF(count);
         return NULL;
     }
-    return PyBytes_FromStringAndSize((const char *)merged.bytes, sizeof merged.bytes);
+    PyStructSequence_SET_ITEM(info, 0, PyLong_FromUnsignedLong(digest_bits));
+    PyStructSequence_SET_ITEM(info, 1, count);
+    if (PyErr_Occurred()) {
+        Py_DECREF(info);
+        return NULL;
+    }
+    return info;
+}
+
+static PyObject *module_block_size(PyObject *Py_UNUSED(module), PyObject *bits) {
+    long digest_bits = digest_bits_of(bits);
+    if (digest_bits < 0) return NULL;
+    return PyLong_FromUnsignedLong(block_bytes((unsigned)digest_bits));
 }
 
 static PyObject *module_resume(PyObject *Py_UNUSED(module), PyObject *args, PyObject *kwargs) {
     static char *keywords[] = {"merged", "data", "threads", NULL};
-    PyObject *given, *data = NULL;
-    Py_ssize_t threads = 1;
+    PyObject *given, *data = NULL, *threads_given = NULL;
     curvehash_partial merged;
-    unsigned digest_bits = 0;
-    int i;
+    unsigned threads;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O$O:resume", keywords, &given, &data, &threads_given))
+        return NULL;
+    if (partial_of(given, &merged) != 0 || threads_of(threads_given, &threads) != 0) return NULL;
+    return fed(new_object(&HashType, 0, threads, 0, &merged), data);
+}
+
+/* What a pickle calls: the object of `type` whose message so far is the
+ * partial's blocks from first_block on and then `tail`. */
+static PyObject *module_restore(PyObject *Py_UNUSED(module), PyObject *args) {
+    PyTypeObject *type;
+    PyObject *given, *tail, *first_given, *threads_given;
+    uint64_t first_block;
+    curvehash_partial base;
+    unsigned threads;
     HashObject *self;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O$n:resume", keywords, &given, &data, &threads)) return NULL;
-    if (partial_of(given, &merged) != 0) return NULL;
-    for (i = 3; i >= 0; --i) digest_bits = digest_bits << 8 | merged.bytes[4 + i];
-    self = new_object(&HashType, 0, threads);
-    if (self == NULL) return NULL;
-    if (curvehash_resume(&self->state, &merged) != CURVEHASH_OK) {
-        Py_DECREF(self);
-        PyErr_SetString(PyExc_ValueError, "curvehash: not a partial (malformed or damaged)");
+    if (!PyArg_ParseTuple(args, "OOOOO:_restore", &type, &given, &tail, &first_given, &threads_given)) return NULL;
+    if (count_of(first_given, "first_block", UINT64_MAX, &first_block) != 0) return NULL;
+    if (type != &HashType && type != &PartialType) {
+        PyErr_SetString(PyExc_TypeError, "_restore makes curvehash.CurveHash and curvehash.Partial objects only");
         return NULL;
     }
-    self->digest_bits = digest_bits; /* the partial's, checked by curvehash_resume */
-    return fed(self, data);
+    if (type == &HashType && first_block != 0) {
+        PyErr_SetString(PyExc_ValueError, "curvehash: a hash object's message starts at block 0");
+        return NULL;
+    }
+    if (partial_of(given, &base) != 0 || threads_of(threads_given, &threads) != 0) return NULL;
+    self = new_object(type, 0, threads, first_block, &base);
+    if (self == NULL) return NULL;
+    if (PyObject_Length(tail) >= (Py_ssize_t)block_bytes(self->digest_bits)) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "curvehash: a tail is shorter than a block");
+        Py_DECREF(self);
+        return NULL;
+    }
+    return fed(self, tail);
 }
 
 static PyObject *module_new(PyObject *Py_UNUSED(module), PyObject *args, PyObject *kwargs) {
     static char *keywords[] = {"bits", "data", "threads", NULL};
-    PyObject *bits = NULL, *data = NULL;
-    Py_ssize_t threads = 1;
+    PyObject *bits = NULL, *data = NULL, *threads = NULL;
     long digest_bits = 256;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|OO$n:new", keywords, &bits, &data, &threads)) return NULL;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|OO$O:new", keywords, &bits, &data, &threads)) return NULL;
     if (bits != NULL && (digest_bits = digest_bits_of(bits)) < 0) return NULL;
     return make_hash(digest_bits, data, threads);
 }
@@ -429,9 +184,8 @@ static PyObject *module_new(PyObject *Py_UNUSED(module), PyObject *args, PyObjec
 #define NAMED_CONSTRUCTOR(BITS)                                                                              \
     static PyObject *module_##BITS(PyObject *Py_UNUSED(module), PyObject *args, PyObject *kwargs) {          \
         static char *keywords[] = {"data", "threads", NULL};                                               \
-        PyObject *data = NULL;                                                                               \
-        Py_ssize_t threads = 1;                                                                              \
-        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|O$n:curvehash_" #BITS, keywords, &data, &threads)) \
+        PyObject *data = NULL, *threads = NULL;                                                              \
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|O$O:curvehash_" #BITS, keywords, &data, &threads)) \
             return NULL;                                                                                     \
         return make_hash(BITS, data, threads);                                                               \
     }
@@ -448,53 +202,80 @@ static PyMethodDef module_methods[] = {
     {"new", (PyCFunction)(void (*)(void))module_new, METH_VARARGS | METH_KEYWORDS,
      "new(bits=256, data=b'', *, threads=1)\n--\n\n"
      "A curve hash with a digest of bits bits (224, 256, 384 or 512), fed with data if given.\n"
-     "threads > 1 spreads every update over that many threads."},
+     "threads > 1 spreads every update over that many threads (an int from 0 to 2**32 - 1, else\n"
+     "ValueError; the library starts no more threads than the work gains from)."},
     NAMED_ENTRY(224),
     NAMED_ENTRY(256),
     NAMED_ENTRY(384),
     NAMED_ENTRY(512),
+    {"block_size", (PyCFunction)module_block_size, METH_O,
+     "block_size(bits)\n--\n\nThe length in bytes of the blocks a message is cut into at that digest length."},
     {"partial", (PyCFunction)(void (*)(void))module_partial, METH_VARARGS | METH_KEYWORDS,
-     "partial(bits, first_block, data=b'', *, threads=1)\n--\n\n"
-     "A range of a message that starts at block first_block (byte first_block * block_size), hashed on its\n"
-     "own. Feed it whole blocks, take its result(), merge the results of all ranges with merge_partials()\n"
-     "and finish the message with resume()."},
-    {"merge_partials", (PyCFunction)module_merge_partials, METH_O,
-     "merge_partials(results)\n--\n\n"
+     "partial(bits, first_block=None, data=b'', *, offset=None, threads=1)\n--\n\n"
+     "A range of a message that starts at block first_block, or at byte offset (ValueError unless it is\n"
+     "a multiple of block_size(bits)), hashed on its own. Feed it whole blocks, take its result(), merge\n"
+     "the results of all ranges with merge_partials() and finish the message with resume()."},
+    {"merge_partials", (PyCFunction)(void (*)(void))module_merge_partials, METH_VARARGS | METH_KEYWORDS,
+     "merge_partials(results, *, bits=None)\n--\n\n"
      "The partials of an iterable of range results (or merged results), merged in any order, as bytes.\n"
-     "Every range must count exactly once. ValueError for a malformed one or a mix of digest lengths."},
+     "Every range must count exactly once. ValueError for a malformed one or a mix of digest lengths, or\n"
+     "one of another length than bits. No results give the neutral partial of bits (needed then)."},
+    {"neutral_partial", (PyCFunction)module_neutral_partial, METH_O,
+     "neutral_partial(bits)\n--\n\n"
+     "The partial of no blocks: merging it changes nothing, resuming it starts an empty message."},
+    {"partial_info", (PyCFunction)module_partial_info, METH_O,
+     "partial_info(partial)\n--\n\n"
+     "A partial's digest length and block count, (bits, blocks), after the checks that merging and\n"
+     "resuming make; ValueError for a malformed partial."},
     {"resume", (PyCFunction)(void (*)(void))module_resume, METH_VARARGS | METH_KEYWORDS,
      "resume(merged, data=b'', *, threads=1)\n--\n\n"
      "A hash object that has absorbed the merged ranges, blocks 0 to n - 1 of the message, with their\n"
      "digest length; update() it with the rest of the message, then digest()."},
+    {"_restore", (PyCFunction)module_restore, METH_VARARGS,
+     "_restore(type, partial, tail, first_block, threads)\n--\n\nRemakes a pickled object."},
     {NULL, NULL, 0, NULL},
+};
+
+static PyStructSequence_Field partial_info_fields[] = {
+    {"bits", "the digest length in bits"},
+    {"blocks", "the number of message blocks the partial holds"},
+    {NULL, NULL},
+};
+
+static PyStructSequence_Desc partial_info_desc = {
+    "curvehash.PartialInfo",
+    "What a partial holds: its digest length and its block count.",
+    partial_info_fields,
+    2,
 };
 
 static struct PyModuleDef module_def = {
     PyModuleDef_HEAD_INIT,
-    .m_name = "curvehash",
+    .m_name = "curvehash._curvehash",
     .m_doc = "The curve hash over the binary curves B-283, B-409 and B-571, in the manner of hashlib.",
     .m_size = -1,
     .m_methods = module_methods,
 };
 
-PyMODINIT_FUNC PyInit_curvehash(void) {
+static int add_type(PyObject *module, const char *name, PyTypeObject *type) {
+    Py_INCREF(type);
+    if (PyModule_AddObject(module, name, (PyObject *)type) < 0) {
+        Py_DECREF(type);
+        return -1;
+    }
+    return 0;
+}
+
+PyMODINIT_FUNC PyInit__curvehash(void) {
     PyObject *module;
     if (PyType_Ready(&HashType) < 0 || PyType_Ready(&PartialType) < 0) return NULL;
+    if (PartialInfoType.tp_name == NULL && PyStructSequence_InitType2(&PartialInfoType, &partial_info_desc) < 0)
+        return NULL;
     module = PyModule_Create(&module_def);
     if (module == NULL) return NULL;
-    Py_INCREF(&HashType);
-    if (PyModule_AddObject(module, "CurveHash", (PyObject *)&HashType) < 0) {
-        Py_DECREF(&HashType);
-        Py_DECREF(module);
-        return NULL;
-    }
-    Py_INCREF(&PartialType);
-    if (PyModule_AddObject(module, "Partial", (PyObject *)&PartialType) < 0) {
-        Py_DECREF(&PartialType);
-        Py_DECREF(module);
-        return NULL;
-    }
-    if (PyModule_AddStringConstant(module, "__version__", curvehash_version()) < 0 ||
+    if (add_type(module, "CurveHash", &HashType) < 0 || add_type(module, "Partial", &PartialType) < 0 ||
+        add_type(module, "PartialInfo", &PartialInfoType) < 0 ||
+        PyModule_AddStringConstant(module, "__version__", curvehash_version()) < 0 ||
         PyModule_AddIntConstant(module, "PARTIAL_SIZE", CURVEHASH_PARTIAL_BYTES) < 0) {
         Py_DECREF(module);
         return NULL;

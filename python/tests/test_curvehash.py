@@ -5,6 +5,8 @@ OpenSSL composition's digests of a 2051-bit message, which the C++ and C
 tests check as well.
 """
 import array
+import copy
+import pickle
 import threading
 import unittest
 
@@ -132,9 +134,24 @@ class HashObjects(unittest.TestCase):
             with self.subTest(bits=bits):
                 with self.assertRaises(ValueError):
                     curvehash.new(bits)
-        with self.assertRaises(ValueError):
-            curvehash.new(256, threads=-1)
         self.assertEqual(h.hexdigest(), EMPTY[256])  # nothing reached the state
+
+    def test_thread_counts_out_of_range_are_one_error(self):
+        makers = [lambda t: curvehash.new(256, threads=t), lambda t: curvehash.curvehash_384(threads=t),
+                  lambda t: curvehash.partial(256, 0, threads=t),
+                  lambda t: curvehash.resume(curvehash.neutral_partial(224), threads=t)]
+        for threads in [-1, -2 ** 63, 2 ** 32, 2 ** 63, 2 ** 64, 2 ** 100]:
+            for make in makers:
+                with self.subTest(threads=threads):
+                    with self.assertRaisesRegex(ValueError, r"threads must be an int from 0 to 2\*\*32 - 1"):
+                        make(threads)
+        for threads in ["2", 2.0]:
+            with self.subTest(threads=threads):
+                with self.assertRaises(TypeError):
+                    curvehash.new(256, threads=threads)
+        for threads in [0, 2 ** 32 - 1]:
+            with self.subTest(threads=threads):
+                self.assertEqual(curvehash.new(224, b"abc", threads=threads).hexdigest(), ABC[224])
 
     def test_threads_give_the_same_digest(self):
         message = pattern(50000, seed=5)
@@ -146,6 +163,48 @@ class HashObjects(unittest.TestCase):
                 h.update(message[:20001])
                 h.update(message[20001:])
                 self.assertEqual(h.copy().digest(), expected)
+
+
+class Pickling(unittest.TestCase):
+    # Cuts inside a block, on a boundary and past several blocks.
+    CUTS = [0, 1, 15, 16, 17, 100]
+
+    def test_a_pickled_hash_goes_on_where_it_stopped(self):
+        message = pattern(300, seed=2)
+        for bits in CONSTRUCTORS:
+            expected = curvehash.new(bits, message).digest()
+            for cut in self.CUTS:
+                with self.subTest(bits=bits, cut=cut):
+                    h = curvehash.new(bits, message[:cut], threads=3)
+                    again = pickle.loads(pickle.dumps(h))
+                    self.assertIsInstance(again, curvehash.CurveHash)
+                    self.assertEqual((again.name, again.digest()), (h.name, h.digest()))
+                    again.update(message[cut:])
+                    self.assertEqual(again.digest(), expected)
+                    self.assertEqual(copy.deepcopy(h).digest(), h.digest())
+
+    def test_a_pickle_of_a_resumed_hash(self):
+        message = pattern(200, seed=4)
+        h = curvehash.resume(curvehash.partial(512, 0, message[:128]).result(), message[128:150])
+        again = pickle.loads(pickle.dumps(h))
+        again.update(message[150:])
+        self.assertEqual(again.digest(), curvehash.new(512, message).digest())
+
+    def test_damaged_pickles_are_refused(self):
+        h = curvehash.new(256, pattern(40))
+        restore, (kind, partial, tail, first_block, threads) = h.__reduce__()
+        self.assertEqual(len(tail), 8)
+        self.assertEqual(restore(kind, partial, tail, first_block, threads).digest(), h.digest())
+        damaged = bytearray(partial)
+        damaged[128] ^= 1
+        for args, error in [((kind, bytes(damaged), tail, 0, 1), ValueError),
+                            ((kind, partial, bytes(16), 0, 1), ValueError),  # a whole block as the tail
+                            ((kind, partial, tail, 5, 1), ValueError),       # a hash starts at block 0
+                            ((kind, partial, tail, -1, 1), ValueError),
+                            ((int, partial, tail, 0, 1), TypeError)]:
+            with self.subTest(args=args[0].__name__):
+                with self.assertRaises(error):
+                    restore(*args)
 
 
 class Threads(unittest.TestCase):

@@ -4,6 +4,7 @@ digest that curvehash.new gives the whole message (itself checked against
 published digests in test_curvehash)."""
 import concurrent.futures
 import os
+import pickle
 import random
 import tempfile
 import unittest
@@ -102,6 +103,116 @@ class SplitThenMerge(unittest.TestCase):
         self.assertEqual(h.digest(), curvehash.new(bits, data).digest())
 
 
+def with_block_count(result, blocks):
+    """A result whose block count field says `blocks`: its sum and checksum
+    stay those of its own blocks, so it is well formed for any count the
+    library accepts, though no message has it."""
+    return result[:8] + blocks.to_bytes(16, "little") + result[24:]
+
+
+class EngineHelpers(unittest.TestCase):
+    def test_block_size(self):
+        for bits, block in BLOCK_BYTES.items():
+            with self.subTest(bits=bits):
+                self.assertEqual(curvehash.block_size(bits), block)
+                self.assertEqual(curvehash.block_size(bits), curvehash.new(bits).block_size)
+        for bits, error in [(255, ValueError), ("256", TypeError)]:
+            with self.assertRaises(error):
+                curvehash.block_size(bits)
+
+    def test_a_range_given_by_its_byte_offset(self):
+        message = pattern(40 * 24, seed=1)
+        for bits, block in BLOCK_BYTES.items():
+            for first in [0, 3, 5]:
+                with self.subTest(bits=bits, first=first):
+                    by_offset = curvehash.partial(bits, data=message[first * block:], offset=first * block)
+                    self.assertEqual(by_offset.first_block, first)
+                    end = first + (len(message) - first * block) // block
+                    self.assertEqual(by_offset.result(), range_result(bits, message, first, end))
+        for offset in [1, 8, 23, 25, 24 * 2 ** 64, -24]:
+            with self.subTest(offset=offset):
+                with self.assertRaises(ValueError):
+                    curvehash.partial(384, offset=offset)
+        for args, kwargs in [((256, 0), {"offset": 0}), ((256,), {}), ((256,), {"offset": "16"})]:
+            with self.subTest(args=args, kwargs=kwargs):
+                with self.assertRaises(TypeError):
+                    curvehash.partial(*args, **kwargs)
+        last = curvehash.partial(256, offset=16 * (2 ** 64 - 1))
+        self.assertEqual(last.first_block, 2 ** 64 - 1)
+
+    def test_no_partials_merge_into_the_neutral_partial(self):
+        for bits, block in BLOCK_BYTES.items():
+            with self.subTest(bits=bits):
+                neutral = curvehash.neutral_partial(bits)
+                self.assertEqual(curvehash.merge_partials([], bits=bits), neutral)
+                self.assertEqual(curvehash.merge_partials(iter(()), bits=bits), neutral)
+                self.assertEqual(neutral, curvehash.partial(bits, 7).result())  # an empty range
+                self.assertEqual(tuple(curvehash.partial_info(neutral)), (bits, 0))
+                self.assertEqual(curvehash.resume(neutral, b"abc").digest(), curvehash.new(bits, b"abc").digest())
+                result = range_result(bits, pattern(3 * block), 0, 3)
+                self.assertEqual(curvehash.merge_partials([neutral, result, neutral], bits=bits), result)
+        with self.assertRaisesRegex(ValueError, "bits="):
+            curvehash.merge_partials([])
+        with self.assertRaisesRegex(ValueError, "of 224 bits among partials of 256"):
+            curvehash.merge_partials([curvehash.neutral_partial(224)], bits=256)
+        with self.assertRaises(ValueError):
+            curvehash.neutral_partial(100)
+
+    def test_partial_info_reads_the_digest_length_and_the_block_count(self):
+        message = pattern(50 * 48)
+        for bits, block in BLOCK_BYTES.items():
+            with self.subTest(bits=bits):
+                parts = [range_result(bits, message, 0, 7), range_result(bits, message, 7, 50 * 48 // block)]
+                infos = [curvehash.partial_info(p) for p in parts]
+                self.assertEqual([(i.bits, i.blocks) for i in infos], [(bits, 7), (bits, 50 * 48 // block - 7)])
+                merged = curvehash.partial_info(curvehash.merge_partials(parts))
+                self.assertEqual(merged.blocks * curvehash.block_size(merged.bits), len(message))
+                self.assertIsInstance(merged, curvehash.PartialInfo)
+        good = range_result(256, message, 0, 1)
+        self.assertEqual(curvehash.partial_info(with_block_count(good, 2 ** 40 + 1)).blocks, 2 ** 40 + 1)
+        for bad, error in [(good[:-1], ValueError), (bytes(200), ValueError), ("text", TypeError),
+                           (good[:128] + bytes([good[128] ^ 1]) + good[129:], ValueError)]:
+            with self.subTest(bad=bad[:8]):
+                with self.assertRaises(error):
+                    curvehash.partial_info(bad)
+
+    def test_a_lone_partial_is_checked_on_its_own(self):
+        # The largest block count the library accepts: merging such a
+        # partial with itself overflows, yet alone it is valid.
+        good = range_result(256, pattern(16), 0, 1)
+        low, high = 1, 2 ** 128
+        while high - low > 1:
+            middle = (low + high) // 2
+            try:
+                curvehash.partial_info(with_block_count(good, middle))
+                low = middle
+            except ValueError:
+                high = middle
+        largest = with_block_count(good, low)
+        self.assertGreater(low, 2 ** 32)
+        self.assertEqual(curvehash.merge_partials([largest]), largest)
+        self.assertEqual(curvehash.merge_partials([largest], bits=256), largest)
+        with self.assertRaises(ValueError):
+            curvehash.merge_partials([largest, largest])
+        with self.assertRaises(ValueError):
+            curvehash.merge_partials([with_block_count(good, low + 1)])
+
+
+class PickledRanges(unittest.TestCase):
+    def test_a_pickled_range_goes_on_where_it_stopped(self):
+        message = pattern(20 * 48, seed=8)  # whole blocks at every length
+        for bits, block in BLOCK_BYTES.items():
+            expected = curvehash.partial(bits, 4, message).result()
+            for cut in [0, 1, block, block + 3, 3 * block]:
+                with self.subTest(bits=bits, cut=cut):
+                    p = curvehash.partial(bits, 4, message[:cut])
+                    again = pickle.loads(pickle.dumps(p))
+                    self.assertIsInstance(again, curvehash.Partial)
+                    self.assertEqual(again.first_block, 4)
+                    again.update(message[cut:])
+                    self.assertEqual(again.result(), expected)
+
+
 class Refusals(unittest.TestCase):
     def test_a_range_must_end_on_a_block_boundary(self):
         p = curvehash.partial(512, 3, pattern(33))
@@ -129,8 +240,6 @@ class Refusals(unittest.TestCase):
             curvehash.merge_partials(5)
         with self.assertRaises(TypeError):
             curvehash.merge_partials(["text"])
-        with self.assertRaises(ValueError):
-            curvehash.merge_partials([])
         with self.assertRaises(ValueError):
             curvehash.merge_partials([b"CHP1"])
         with self.assertRaises(ValueError):

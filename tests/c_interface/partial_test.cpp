@@ -203,6 +203,9 @@ void expectRefused(const curvehash_partial& bad, const curvehash_partial& good) 
     unsigned char digest[CURVEHASH_MAX_DIGEST_BYTES];
     EXPECT_EQ(curvehash_update(state.get(), "abc", 3), CURVEHASH_FAIL);
     EXPECT_EQ(curvehash_final(state.get(), digest), CURVEHASH_FAIL);
+    unsigned bits = 0;
+    std::uint64_t count[2];
+    EXPECT_EQ(curvehash_partial_info(&bad, &bits, count), CURVEHASH_FAIL);
 }
 
 TEST(CInterfacePartial, RefusesMalformedPartials) {
@@ -223,6 +226,8 @@ TEST(CInterfacePartial, RefusesMalformedPartials) {
         {"a sum off the curve", [](curvehash_partial& p) { p.bytes[yAt] ^= 1; }},
         {"a sum, but no blocks", [](curvehash_partial& p) { p = withCount(p, 0, 0); }},
         {"more blocks than 2^128 - 1 bits hold", [](curvehash_partial& p) { p = withCount(p, 0, 1ull << 57); }},
+        {"2^64 + 10 blocks: past the 64-bit block index", [](curvehash_partial& p) { p = withCount(p, 10, 1); }},
+        {"2^64 blocks", [](curvehash_partial& p) { p = withCount(p, 0, 1); }},
     };
     for (const auto& [what, damage] : damages) {
         SCOPED_TRACE(what);
@@ -246,14 +251,24 @@ TEST(CInterfacePartial, MergeRefusesMixedLengthsAndTooManyBlocks) {
     EXPECT_EQ(curvehash_partial_merge(&into, &p256), CURVEHASH_FAIL);  // the same curve, another digest
     EXPECT_EQ(std::memcmp(&into, &p224, sizeof into), 0);
 
-    // 2^120 blocks of 16 bytes are 2^127 bits: one is a partial, two are too long.
-    const curvehash_partial half = withCount(p256, 0, 1ull << 56);
-    const curvehash_partial empty = rangePartial(256, message, 0, 0);
-    into = half;
-    EXPECT_EQ(curvehash_partial_merge(&into, &empty), CURVEHASH_OK);
-    EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
-    EXPECT_EQ(curvehash_partial_merge(&into, &half), CURVEHASH_FAIL);
-    EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
+    // Counts whose sum passes a limit: at 512 bits 2^119 blocks of 32 bytes
+    // are 2^127 bits, and two are too long; at 256 the 64-bit block index
+    // holds counts below 2^64, so two of 2^63 are too many.
+    const struct {
+        unsigned digestBits;
+        std::uint64_t low, high;
+    } halves[] = {{512, 0, 1ull << 55}, {256, 1ull << 63, 0}};
+    for (const auto& h : halves) {
+        SCOPED_TRACE(h.digestBits);
+        const curvehash_partial half = withCount(rangePartial(h.digestBits, message, 0, 1), h.low, h.high);
+        curvehash_partial empty;
+        ASSERT_EQ(curvehash_partial_neutral(&empty, h.digestBits), CURVEHASH_OK);
+        into = half;
+        EXPECT_EQ(curvehash_partial_merge(&into, &empty), CURVEHASH_OK);
+        EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
+        EXPECT_EQ(curvehash_partial_merge(&into, &half), CURVEHASH_FAIL);
+        EXPECT_EQ(std::memcmp(&into, &half, sizeof into), 0);
+    }
 }
 
 TEST(CInterfacePartial, RefusesARangeThatEndsInsideABlock) {
@@ -304,6 +319,86 @@ TEST(CInterfacePartial, StatesAreFinishedOnlyInTheirOwnPhase) {
     EXPECT_EQ(curvehash_resume(nullptr, &partial), CURVEHASH_FAIL);
     EXPECT_EQ(curvehash_resume(state.get(), nullptr), CURVEHASH_FAIL);
     EXPECT_EQ(curvehash_update(state.get(), "", 0), CURVEHASH_FAIL);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace capitest;
+
+TEST(CInterfacePartial, TheNeutralPartialChangesNothing) {
+    for (unsigned digestBits : digestLengths) {
+        SCOPED_TRACE(digestBits);
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        const Bytes message = patternBytes(9 * blockBytes + 5, 6);
+        curvehash_partial neutral;
+        ASSERT_EQ(curvehash_partial_neutral(&neutral, digestBits), CURVEHASH_OK);
+        // The same bytes as the partial of an empty range.
+        const curvehash_partial empty = rangePartial(digestBits, message, 7, 7);
+        EXPECT_EQ(std::memcmp(&neutral, &empty, sizeof neutral), 0);
+
+        // Merged on either side, it leaves a partial as it was.
+        const curvehash_partial part = rangePartial(digestBits, message, 0, 9);
+        curvehash_partial into = part;
+        ASSERT_EQ(curvehash_partial_merge(&into, &neutral), CURVEHASH_OK);
+        EXPECT_EQ(std::memcmp(&into, &part, sizeof into), 0);
+        into = neutral;
+        ASSERT_EQ(curvehash_partial_merge(&into, &part), CURVEHASH_OK);
+        EXPECT_EQ(std::memcmp(&into, &part, sizeof into), 0);
+
+        // Resumed, it is a fresh state: all of the message is the tail.
+        EXPECT_EQ(resumedDigest(digestBits, neutral, message, 0, 8 * message.size()), wholeDigest(digestBits, message));
+    }
+}
+
+TEST(CInterfacePartial, TheNeutralPartialRefusesOtherLengthsAndNull) {
+    curvehash_partial out;
+    std::memset(&out, 0x5A, sizeof out);
+    const curvehash_partial before = out;
+    for (unsigned digestBits : {0u, 160u, 255u, 257u, 1024u}) {
+        SCOPED_TRACE(digestBits);
+        EXPECT_EQ(curvehash_partial_neutral(&out, digestBits), CURVEHASH_BAD_LENGTH);
+        EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
+    }
+    EXPECT_EQ(curvehash_partial_neutral(nullptr, 256), CURVEHASH_FAIL);
+}
+
+TEST(CInterfacePartial, InfoReadsTheLengthAndCountOfWhatMergeAccepts) {
+    const Bytes message = patternBytes(40 * 32, 8);
+    for (unsigned digestBits : digestLengths) {
+        SCOPED_TRACE(digestBits);
+        curvehash_partial merged = rangePartial(digestBits, message, 0, 13);
+        mergeInto(&merged, rangePartial(digestBits, message, 13, 40));
+        unsigned bits = 0;
+        std::uint64_t count[2] = {9, 9};
+        ASSERT_EQ(curvehash_partial_info(&merged, &bits, count), CURVEHASH_OK);
+        EXPECT_EQ(bits, digestBits);
+        EXPECT_EQ(count[0], 40u);
+        EXPECT_EQ(count[1], 0u);
+    }
+    // A count with a high half, read back as written.
+    const curvehash_partial big = withCount(rangePartial(512, message, 0, 3), 3, 1);
+    unsigned bits = 0;
+    std::uint64_t count[2] = {0, 0};
+    ASSERT_EQ(curvehash_partial_info(&big, &bits, count), CURVEHASH_OK);
+    EXPECT_EQ(bits, 512u);
+    EXPECT_EQ(count[0], 3u);
+    EXPECT_EQ(count[1], 1u);
+
+    // What merge refuses, info refuses, and writes nothing.
+    curvehash_partial bad = rangePartial(256, message, 0, 3);
+    bad.bytes[128] ^= 1;  // y off the curve
+    bits = 7;
+    count[0] = count[1] = 7;
+    EXPECT_EQ(curvehash_partial_info(&bad, &bits, count), CURVEHASH_FAIL);
+    EXPECT_EQ(bits, 7u);
+    EXPECT_EQ(count[0], 7u);
+    EXPECT_EQ(count[1], 7u);
+    const curvehash_partial good = rangePartial(256, message, 0, 3);
+    EXPECT_EQ(curvehash_partial_info(nullptr, &bits, count), CURVEHASH_FAIL);
+    EXPECT_EQ(curvehash_partial_info(&good, nullptr, count), CURVEHASH_FAIL);
+    EXPECT_EQ(curvehash_partial_info(&good, &bits, nullptr), CURVEHASH_FAIL);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,16 +83,23 @@ pid_t SumTest::start(const std::vector<std::string>& arguments, int inputFd, int
     const std::string program = CURVEHASHSUM_PROGRAM;
     std::vector<std::string> command = curvehash::test::programCommand(program, arguments);
     const std::vector<char*> argv = curvehash::test::argvOf(command);
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** variable = environ; *variable != nullptr; ++variable) environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const rlimit addressSpace{addressSpaceLimit, addressSpaceLimit};
 
     const pid_t child = ::fork();
     if (child == 0) {
+        if (addressSpaceLimit != 0 && ::setrlimit(RLIMIT_AS, &addressSpace) != 0) ::_exit(127);
         if (::chdir(workDir.c_str()) != 0) ::_exit(127);
         if (::dup2(inputFd, STDIN_FILENO) < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
             ::dup2(errorFd, STDERR_FILENO) < 0) {
             ::_exit(127);
         }
         std::signal(SIGPIPE, ignoreSigpipe ? SIG_IGN : SIG_DFL);
-        ::execvp(argv[0], argv.data());
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     if (child < 0) ADD_FAILURE() << "cannot start " << program;

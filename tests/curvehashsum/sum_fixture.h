@@ -53,6 +53,11 @@ protected:
 
     std::filesystem::path workDir;  // where the program runs
 
+    // For the runs that follow: an address-space limit in bytes (0 for
+    // none), and variables added to the program's environment ("NAME=value").
+    std::size_t addressSpaceLimit = 0;
+    std::vector<std::string> extraEnvironment;
+
 private:
     std::filesystem::path root_;  // workDir and the capture files
 };

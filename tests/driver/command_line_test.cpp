@@ -52,6 +52,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndTouchNoFile) {
         {{"--jobs", "0", "--help"}, range + "'0'"},
         {{"--check"}, "'--check' needs at least one file"},
         {{"--check", "--quiet", "--"}, "'--check' needs at least one file"},
+        {{"--quiet"}, "option '--quiet' needs '--check'"},
+        {{"--quiet", "ShortMsgKAT_224.64.txt"}, "option '--quiet' needs '--check'"},
+        {{"--quiet", "--jobs", "2"}, "option '--quiet' needs '--check'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -72,13 +75,12 @@ TEST(CommandLine, OtherArgumentsAreIgnoredWithAWarning) {
     ScratchDir dir;
     copyFixtures(dir.path());
     fs::remove(dir / "MonteCarlo.txt");
-    const ProgramRun run = runProgram(katTool, dir.path(), withArguments({"extra", "--bogus", "--quiet", "--", "--help"}));
+    const ProgramRun run = runProgram(katTool, dir.path(), withArguments({"extra", "--bogus", "--", "--help"}));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "finished ShortMsgKAT for <224>\nfinished LongMsgKAT for <224>\n"
                        "finished ExtremelyLongMsgKAT for <224>\nCouldn't open <MonteCarlo.txt> for read\n");
     const std::string warnings = program + ": ignoring unknown option '--bogus'\n" + program +
-                                 ": ignoring argument 'extra'\n" + program + ": ignoring argument '--help'\n" +
-                                 program + ": ignoring '--quiet' without '--check'\n";
+                                 ": ignoring argument 'extra'\n" + program + ": ignoring argument '--help'\n";
     EXPECT_EQ(run.err.substr(0, warnings.size()), warnings);
     EXPECT_EQ(readFile(dir / resultName("ShortMsgKAT", 224, widthTag)), expectedShortFile(224, widthTag));
 }

@@ -244,6 +244,13 @@ TEST_F(Check, MalformedFilesAreNamedWithTheirLine) {
         {"header only", "# Algorithm Name: a\n# Principal Submitter: b\n", "f:2: malformed: no vectors",
          "FAILED (no vectors)"},
         {"Seed without checkpoints", "Seed = " + seed + "\n", "f:1: malformed: no vectors", "FAILED (no vectors)"},
+        {"empty file", "", "f: malformed: no vectors", "FAILED (no vectors)"},
+        {"Len = 0, one digit", "Len = 0\nMsg = C\nMD = " + empty224 + "\n",
+         "f:2: malformed: 'Msg =' needs 2 hexadecimal digits for Len = 0", "FAILED (1 of 1 vector)"},
+        {"Len = 0, two bytes", "Len = 0\nMsg = C5C5\nMD = " + empty224 + "\n",
+         "f:2: malformed: 'Msg =' needs 2 hexadecimal digits for Len = 0", "FAILED (1 of 1 vector)"},
+        {"Len = 0, not hexadecimal", "Len = 0\nMsg = XY\nMD = " + empty224 + "\n",
+         "f:2: malformed: 'Msg =' needs 2 hexadecimal digits for Len = 0", "FAILED (1 of 1 vector)"},
         {"MD missing", "Len = 0\nMsg = 00\nLen = 0\nMsg = 00\nMD = " + empty224 + "\n",
          "f:3: malformed: Len = 0 has no 'MD =' line (found 'Len =')", "FAILED (1 of 1 vector)"},
         {"Msg missing", "Len = 8\nMD = " + empty224 + "\n", "f:2: malformed: Len = 8 has no 'Msg =' line (found 'MD =')",
@@ -285,6 +292,18 @@ TEST_F(Check, MalformedFilesAreNamedWithTheirLine) {
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.out, c.report + "\nf: " + c.summary + "\n");
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// Writers differ in the byte they give the empty message: any two digits,
+// or none, stand for it.
+TEST_F(Check, TheEmptyMessageMayBeWrittenWithAnyByte) {
+    const std::string empty224 = digestOf(224, 0, "00");
+    for (const char* msg : {"00", "C5", "ff", ""}) {
+        SCOPED_TRACE(msg);
+        const ProgramRun run = check({{"f", "Len = 0\nMsg = " + std::string(msg) + "\nMD = " + empty224 + "\n"}});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, "f: OK (1 vector)\n");
     }
 }
 

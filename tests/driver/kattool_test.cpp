@@ -119,7 +119,8 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
         {"long: no message", withTemplate("LongMsgKAT.txt", header + "Len = 8\nMD = 00\n"), 1, 3,
          "ERROR: unable to read 'Msg' from <LongMsgKAT.txt>\n"},
         {"short: length no number", withTemplate("ShortMsgKAT.txt", header + "Len = x\nMsg = 00\n"), 0, 3,
-         "ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n"},
+         "ERROR: unable to read 'Len' from <ShortMsgKAT.txt>\n",
+         reason("ShortMsgKAT.txt", "Len = has no number from -2147483648 to 2147483647")},
         {"long: length too long", withTemplate("LongMsgKAT.txt", header + "Len = 34305\nMsg = 00\n"), 1, 3,
          "ERROR: unable to read 'Len' from <LongMsgKAT.txt>\n",
          reason("LongMsgKAT.txt", "Len = 34305 exceeds the limit of 34304 bits")},
@@ -131,10 +132,12 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
         {"no repeat", withTemplate("ExtremelyLongMsgKAT.txt", header + "Text = " + text64 + "\n"), 2, 3,
          "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n"},
         {"repeat no number", withTemplate("ExtremelyLongMsgKAT.txt", header + "Repeat = many\nText = " + text64 + "\n"),
-         2, 3, "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n"},
+         2, 3, "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n",
+         reason("ExtremelyLongMsgKAT.txt", "Repeat = has no number from -2147483648 to 2147483647")},
         {"repeat beyond int",
          withTemplate("ExtremelyLongMsgKAT.txt", header + "Repeat = 2147483648\nText = " + text64 + "\n"), 2, 3,
-         "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n"},
+         "ERROR: unable to read 'Repeat' from <ExtremelyLongMsgKAT.txt>\n",
+         reason("ExtremelyLongMsgKAT.txt", "Repeat = has no number from -2147483648 to 2147483647")},
         {"no text", withTemplate("ExtremelyLongMsgKAT.txt", header + "Repeat = 1\n"), 2, 3,
          "ERROR: unable to read 'Text' from <ExtremelyLongMsgKAT.txt>\n"},
         {"text before repeat",
@@ -169,6 +172,21 @@ TEST(KatTool, EachFailureEndsTheRunWithItsCodeAndMessage) {
         EXPECT_EQ(run.err, c.reason);
         EXPECT_FALSE(fs::exists(dir / resultName("ShortMsgKAT", 256, widthTag)));
     }
+}
+
+// A header value is everything after the colon, its usual blank included:
+// 127 characters of it are copied, 128 are refused (as in the failure table).
+TEST(KatTool, AHeaderValueOf127CharactersIsCopied) {
+    std::string name(127, 'n');
+    name[0] = ' ';
+    ScratchDir dir;
+    copyFixtures(dir.path());
+    fs::remove(dir / "LongMsgKAT.txt");
+    writeFile(dir / "ShortMsgKAT.txt", "# Algorithm Name:" + name + "\n# Principal Submitter: b\nLen = 0\nMsg = 00\n");
+    const ProgramRun run = runProgram(katTool, dir.path());
+    EXPECT_EQ(run.out, std::string(finishedLines224[0]) + "Couldn't open <LongMsgKAT.txt> for read\n");
+    const std::string result = readFile(dir / resultName("ShortMsgKAT", 224, widthTag));
+    EXPECT_NE(result.find("\n# Algorithm Name:" + name + "\n"), std::string::npos) << result;
 }
 
 // A result file that cannot be written whole never replaces the one

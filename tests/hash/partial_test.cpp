@@ -13,6 +13,10 @@
 #include "hash/parallel.h"
 #include "hash/parallel_split.h"
 #include "hash/partial.h"
+#include "hash/parameter_sets.h"
+#include "field/field.h"
+#include "curve/curve.h"
+#include "curve/on_curve.h"
 #include "hash_test_support.h"
 
 namespace curvehash::hashtest {
@@ -188,6 +192,161 @@ TEST(PartialStates, Refusals) {
     huge.blockCount[1] = ~std::uint64_t{0};
     HashState whole;
     EXPECT_EQ(ResumeFromPartial(&whole, &huge), FAIL);
+}
+
+// The partial of `blocks` blocks of 0x3C from block 0, at digestBits.
+PartialResult partialOfBlocks(int digestBits, std::uint64_t blocks) {
+    const Bytes message(blocks * blockBytesOf(digestBits), 0x3C);
+    HashState state;
+    PartialResult result;
+    EXPECT_EQ(InitPartial(&state, digestBits, 0), SUCCESS);
+    EXPECT_EQ(Update(&state, message.data(), 8 * message.size()), SUCCESS);
+    EXPECT_EQ(FinalPartial(&state, &result), SUCCESS);
+    return result;
+}
+
+PartialResult withBlockCount(PartialResult result, std::uint64_t low, std::uint64_t high) {
+    result.blockCount[0] = low;
+    result.blockCount[1] = high;
+    return result;
+}
+
+bool sameResult(const PartialResult& a, const PartialResult& b) {
+    return a.digestBits == b.digestBits && a.blockCount[0] == b.blockCount[0] && a.blockCount[1] == b.blockCount[1] &&
+           std::equal(std::begin(a.checksum), std::end(a.checksum), std::begin(b.checksum)) && a.sum.x == b.sum.x &&
+           a.sum.y == b.sum.y;
+}
+
+// Valid or not, the same answer from IsValidPartial, MergePartials (either
+// side, the other untouched on refusal) and ResumeFromPartial.
+void expectValidity(const PartialResult& result, bool valid) {
+    EXPECT_EQ(IsValidPartial(&result), valid);
+    PartialResult neutral;
+    ASSERT_EQ(NeutralPartial(&neutral, static_cast<int>(result.digestBits)), SUCCESS);
+    PartialResult into = neutral;
+    EXPECT_EQ(MergePartials(&into, &result), valid ? SUCCESS : FAIL);
+    if (!valid) {
+        EXPECT_TRUE(sameResult(into, neutral));
+    }
+    into = result;
+    EXPECT_EQ(MergePartials(&into, &neutral), valid ? SUCCESS : FAIL);
+    EXPECT_TRUE(sameResult(into, result));
+    HashState state;
+    EXPECT_EQ(ResumeFromPartial(&state, &result), valid ? SUCCESS : FAIL);
+}
+
+constexpr std::uint64_t allOnes = ~std::uint64_t{0};
+
+// At 224 to 384 bits the block index has 64 bits, and a state's next index
+// must stay below 2^64, so no count reaches 2^64; at 512 the index has 128
+// bits and the 128-bit bit count is the limit: 2^120 blocks of 256 bits.
+TEST(PartialStates, BlockCountsWithinTheIndexLimit) {
+    const struct {
+        int digestBits;
+        std::uint64_t low, high;
+        bool valid;
+    } cases[] = {
+        {224, allOnes, 0, true},    {256, allOnes, 0, true},   {384, allOnes, 0, true},
+        {224, 0, 1, false},         {256, 5, 1, false},        {384, 0, 1, false},
+        {256, 0, 1ull << 56, false},
+        {512, 0, 1, true},          {512, allOnes, (1ull << 56) - 1, true},
+        {512, 0, 1ull << 56, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.digestBits) + " bits, count " + std::to_string(c.high) + " * 2^64 + " +
+                     std::to_string(c.low));
+        expectValidity(withBlockCount(partialOfBlocks(c.digestBits, 5), c.low, c.high), c.valid);
+    }
+    // Two valid halves whose sum passes the limit do not merge.
+    for (int digestBits : {224, 384}) {
+        SCOPED_TRACE(digestBits);
+        const PartialResult half = withBlockCount(partialOfBlocks(digestBits, 3), 1ull << 63, 0);
+        PartialResult into = half;
+        EXPECT_EQ(MergePartials(&into, &half), FAIL);
+        EXPECT_TRUE(sameResult(into, half));
+        PartialResult justBelow = withBlockCount(half, (1ull << 63) - 1, 0);
+        EXPECT_EQ(MergePartials(&justBelow, &half), SUCCESS);
+        EXPECT_EQ(justBelow.blockCount[0], allOnes);
+    }
+    // The parallel split keeps the same limit as Update.
+    for (std::uint64_t firstBlock : {allOnes - 41, allOnes - 39}) {
+        SCOPED_TRACE(firstBlock);
+        const Bytes message(16 * 40, 0x5D);
+        HashState oneThread, split;
+        ASSERT_EQ(InitPartial(&oneThread, 256, firstBlock), SUCCESS);
+        ASSERT_EQ(InitPartial(&split, 256, firstBlock), SUCCESS);
+        const HashReturn want = firstBlock == allOnes - 41 ? SUCCESS : FAIL;
+        EXPECT_EQ(Update(&oneThread, message.data(), 8 * message.size()), want);
+        EXPECT_EQ(updateParallelSplit(&split, message.data(), 8 * message.size(), 4, 16), want);
+    }
+}
+
+// (0, sqrt b): sqrt b = b^(2^(m - 1)).
+Point twoTorsionPoint(const CurveParams* curve) {
+    Point t{};
+    copyWords(t.y.data(), curve->b, curve->wordCount);
+    for (unsigned i = 1; i < fieldDegree(curve->field); ++i) fieldSquare(t.y.data(), curve->field, t.y.data());
+    return t;
+}
+
+TEST(PartialStates, SumsOutsideTheOddOrderSubgroupAreRefused) {
+    for (int digestBits : digestLengths) {
+        SCOPED_TRACE(digestBits);
+        const CurveParams* curve = parameterSetOf(digestBits)->curve;
+        const PartialResult genuine = partialOfBlocks(digestBits, 1);
+        expectValidity(genuine, true);
+        PartialResult torsion = genuine;
+        torsion.sum = twoTorsionPoint(curve);
+        ASSERT_TRUE(pointOnCurve(&torsion.sum, curve));
+        expectValidity(torsion, false);
+        // A block point plus the 2-torsion point: on the curve, x of trace 0.
+        PartialResult shifted = genuine;
+        pointAdd(&shifted.sum, &genuine.sum, &torsion.sum, curve);
+        ASSERT_TRUE(pointOnCurve(&shifted.sum, curve));
+        expectValidity(shifted, false);
+        // Twice the 2-torsion point is the point at infinity, which a sum of
+        // blocks may be.
+        PartialResult infinity = genuine;
+        infinity.sum = Point{};
+        expectValidity(infinity, true);
+    }
+}
+
+TEST(PartialStates, TheNeutralPartial) {
+    for (int digestBits : digestLengths) {
+        SCOPED_TRACE(digestBits);
+        PartialResult neutral;
+        ASSERT_EQ(NeutralPartial(&neutral, digestBits), SUCCESS);
+        const PartialResult empty = partialOfBlocks(digestBits, 0);
+        EXPECT_TRUE(sameResult(neutral, empty));
+        expectValidity(neutral, true);
+    }
+    PartialResult untouched = partialOfBlocks(224, 2);
+    const PartialResult before = untouched;
+    EXPECT_EQ(NeutralPartial(&untouched, 160), BAD_HASHLEN);
+    EXPECT_TRUE(sameResult(untouched, before));
+}
+
+TEST(PartialStates, ParallelSplitsAreBounded) {
+    constexpr std::uint64_t mib = 1024 * 1024, share = parallelMinBytesPerThread;
+    const struct {
+        std::uint64_t bytes;
+        unsigned threads, wantThreads, wantRanges;
+    } cases[] = {
+        {256 * mib, ~0u, parallelMaxThreads, parallelMaxThreads * parallelRangesPerThread},
+        {256 * mib, parallelMaxThreads + 1, parallelMaxThreads, parallelMaxThreads * parallelRangesPerThread},
+        {256 * mib, 15, 15, 60},
+        {2 * share, 64, 2, 2},  // one thread per share
+        {share, 8, 1, 1},       // not worth a second thread
+        {256 * mib, 0, 1, 1},
+        {256 * mib, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.threads) + " threads");
+        const ParallelSplit split = parallelSplitFor(c.bytes / 16, 16, c.threads, share);
+        EXPECT_EQ(split.threads, c.wantThreads);
+        EXPECT_EQ(split.ranges, c.wantRanges);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// curvehashsum when memory is short: standard input's buffers grow only with
+// what is read, and a larger buffer that cannot be had leaves the smaller
+// one in use; a file that cannot get the memory it needs at all is reported
+// as "FILE: not enough memory" (status 1) and the other files are hashed.
+#include "sum_fixture.h"
+#include "support/program_command.h"
+
+namespace curvehashsum::test {
+namespace {
+
+using MemoryTest = SumTest;
+
+// The tests limit the program's address space and preload a malloc into it;
+// a sanitizer's runtime needs more of both, and under an emulator both would
+// reach the emulator instead of the program.
+#ifdef CURVEHASHSUM_UNDER_SANITIZER
+#define SKIP_WITHOUT_MEMORY_LIMITS() GTEST_SKIP() << "skipped: a sanitizer's runtime needs more address space and its own malloc"
+#else
+#define SKIP_WITHOUT_MEMORY_LIMITS() \
+    if (curvehash::test::programsRunEmulated) GTEST_SKIP() << "skipped: the limits would reach the emulator"
+#endif
+
+TEST_F(MemoryTest, StandardInputIsDigestedWithTheMemoryThereIs) {
+    SKIP_WITHOUT_MEMORY_LIMITS();
+    constexpr std::size_t mib = 1024 * 1024;
+    const struct {
+        const char* what;
+        std::size_t addressSpace;  // 0: no limit
+        const char* mallocCeiling;  // "": none
+        const char* threads;
+        std::size_t inputBytes;
+    } cases[] = {
+        // 64 threads once reserved 2 x 64 MiB before reading a byte.
+        {"a short input, 140 MB of address space", 140'000'000, "", "64", 4},
+        {"a short input on one thread, 140 MB", 140'000'000, "", "1", 4},
+        {"3 MiB, 140 MB of address space", 140'000'000, "", "64", 3 * mib + 7},
+        {"3 MiB, no buffer of 1 MiB", 0, "1048576", "64", 3 * mib + 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addressSpaceLimit = c.addressSpace;
+        extraEnvironment.clear();
+#ifdef CURVEHASHSUM_MALLOC_CEILING
+        if (*c.mallocCeiling != '\0')
+            extraEnvironment = {std::string("LD_PRELOAD=") + CURVEHASHSUM_MALLOC_CEILING,
+                                std::string("CURVEHASH_TEST_MALLOC_CEILING=") + c.mallocCeiling};
+#endif
+        const std::string input = pseudoRandomBytes(c.inputBytes, 5);
+        const RunResult result = run({"--threads", c.threads, "-"}, input);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.out, libraryHex(256, input) + "  -\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(MemoryTest, AFileWithoutMemoryIsReportedAndTheOthersAreHashed) {
+    SKIP_WITHOUT_MEMORY_LIMITS();
+#ifdef CURVEHASHSUM_MALLOC_CEILING
+    // No request of 32 KiB or more succeeds: standard input and an empty
+    // file, which are read, cannot have their first buffer; a file that is
+    // mapped needs none.
+    extraEnvironment = {std::string("LD_PRELOAD=") + CURVEHASHSUM_MALLOC_CEILING,
+                        "CURVEHASH_TEST_MALLOC_CEILING=32768"};
+    writeFile("data", "some data");
+    writeFile("empty", "");
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const RunResult result = run({"--threads", threads, "-", "data", "empty"}, "abc");
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.out, libraryHex(256, "some data") + "  data\n");
+        EXPECT_EQ(result.err, "curvehashsum: -: not enough memory\ncurvehashsum: empty: not enough memory\n");
+    }
+#endif
+}
+
+TEST_F(MemoryTest, AMappedFileSplitOverThreadsNeedsNoMemoryForTheSplit) {
+    SKIP_WITHOUT_MEMORY_LIMITS();
+#ifdef CURVEHASHSUM_MALLOC_CEILING
+    // 16 MiB over 1024 threads is 1024 ranges, whose results take 200 KiB:
+    // refused, the library hashes them on one thread instead.
+    extraEnvironment = {std::string("LD_PRELOAD=") + CURVEHASHSUM_MALLOC_CEILING,
+                        "CURVEHASH_TEST_MALLOC_CEILING=131072"};
+    const std::string content = pseudoRandomBytes(16 * 1024 * 1024 + 3, 8);
+    writeFile("data", content);
+    const RunResult result = run({"--threads", "1024", "data"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, libraryHex(256, content) + "  data\n");
+    EXPECT_EQ(result.err, "");
+#endif
+}
+
+}  // namespace
+}  // namespace curvehashsum::test
