@@ -16,6 +16,7 @@
 #include "capi/partial_bytes.h"
 #include "hash/parallel.h"
 #include "hash/partial.h"
+#include "hash/setup_check.h"
 
 namespace curvehash {
 namespace {
@@ -131,7 +132,7 @@ int updateBytes(curvehash_state* state, const void* data, std::size_t bytes, Fee
 template <typename OneShot>
 int hashBytes(unsigned digestBits, const void* data, std::size_t bytes, void* digest, OneShot oneShot) {
     if (!supportedLength(digestBits)) return BAD_HASHLEN;
-    if ((data == nullptr && bytes != 0) || digest == nullptr) return FAIL;
+    if ((data == nullptr && bytes != 0) || digest == nullptr || hashSetupError() != nullptr) return FAIL;
     if (bytes > maxBytesPerCall) return hashInPieces(digestBits, data, bytes, digest);
     return oneShot(static_cast<int>(digestBits), static_cast<const BitSequence*>(data), DataLength{bytes} * 8,
                    static_cast<BitSequence*>(digest));
@@ -146,8 +147,10 @@ extern "C" {
 
 const char* curvehash_version(void) { return CURVEHASH_PROJECT_VERSION; }
 
+const char* curvehash_setup_error(void) { return hashSetupError(); }
+
 int curvehash_init(curvehash_state* state, unsigned digest_bits) {
-    if (state == nullptr) return FAIL;
+    if (state == nullptr || hashSetupError() != nullptr) return FAIL;
     StateFrame* frame = newFrame(state);
     if (!supportedLength(digest_bits)) return BAD_HASHLEN;
     if (const int result = Init(&frame->hash, static_cast<int>(digest_bits)); result != SUCCESS) return result;
@@ -182,7 +185,7 @@ int curvehash_final(curvehash_state* state, void* digest) {
 }
 
 int curvehash_partial_init(curvehash_state* state, unsigned digest_bits, uint64_t first_block) {
-    if (state == nullptr) return FAIL;
+    if (state == nullptr || hashSetupError() != nullptr) return FAIL;
     StateFrame* frame = newFrame(state);
     if (!supportedLength(digest_bits)) return BAD_HASHLEN;
     if (const int result = InitPartial(&frame->hash, static_cast<int>(digest_bits), first_block); result != SUCCESS)

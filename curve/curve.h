@@ -10,6 +10,7 @@
 #pragma once
 
 #include "field/field_id.h"
+#include "field/field_lanes.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -61,6 +62,12 @@ int pointFromX(Point* P, const CurveParams* curve);
 // `choice` (0 or 1). `ratio` is b / x^2, of trace 0; it is working storage
 // and is spent. y must not overlap x.
 void pointYFromRatio(Word* y, const Word* x, Word* ratio, Word choice, const CurveParams* curve);
+
+// The same for the first `used` lanes of lane groups (field/field_lanes.h),
+// with the products through the lane routines; the other lanes of y receive
+// values of no meaning. `ratio` is spent.
+void pointYFromRatioLanes(LaneGroup& y, const LaneGroup& x, LaneGroup& ratio, const Word* choice, std::size_t used,
+                          const CurveParams* curve);
 
 // out <- k * G for the scalar k of scalarWords Words (least significant
 // first), from the curve's window table with one field inversion in all.

@@ -11,12 +11,22 @@
 // lambda + 1. Every entry and every partial sum lies in the subgroup of odd
 // order n, so none has x = 0, where lambda would not exist. The sum leaves in
 // López–Dahab coordinates, (X, X (L + X), Z).
+//
+// The windows go round-robin into independent accumulators (FixedBaseChains
+// in projective.h), which are added into step by step together: one chain
+// of dependent additions leaves the multiplier waiting on each product, and
+// four accumulators in the lanes of one group take one lane multiplication
+// per step where the path multiplies several lanes per instruction. The
+// accumulators are joined by projective additions at the end, and the sum
+// is the same point however it was split.
 
 #include "curve/curve.h"
 #include "curve/point_words.h"
 #include "curve/projective.h"
 #include "curve/window_tables.h"
 #include "field/field.h"
+#include "field/field_lanes.h"
+#include "field/field_path.h"
 #include "field/verify.h"
 
 namespace curvehash {
@@ -50,88 +60,299 @@ void doubleIntoLambda(LambdaPoint* R, const Word* x2, const Word* lambda2, const
     wordsXor(R->L.data(), R->X.data(), Q.Y.data(), k);
 }
 
-// R <- R + (x2, lambda2). With t = x2 Z, A = L + lambda2 Z and
-// B = (X + t)^2: Z3 = A B Z, X3 = t X A^2, L3 = (t A + B)^2 + (L + Z) A B.
-// B = 0 means equal x: a doubling when A = 0 too, infinity otherwise.
+// R <- (x2, lambda2), with Z = 1.
 template <std::size_t k>
-void addLambdaAffine(LambdaPoint* R, const Word* x2, const Word* lambda2, const CurveParams* curve) {
-    const FieldId f = curve->field;
-    if (wordsAreZero(R->Z.data(), k)) {
-        copyWords(R->X.data(), x2, k);
-        copyWords(R->L.data(), lambda2, k);
-        clearWords(R->Z.data(), k);
-        R->Z[0] = 1;
-        return;
-    }
-    FieldElement t, A, B, u, v;
-    fieldMul(t.data(), f, x2, R->Z.data());
-    fieldMul(A.data(), f, lambda2, R->Z.data());
-    wordsXor(A.data(), A.data(), R->L.data(), k);
-    wordsXor(B.data(), R->X.data(), t.data(), k);
-    fieldSquare(B.data(), f, B.data());
-    if (wordsAreZero(B.data(), k)) {
-        if (wordsAreZero(A.data(), k)) {
-            doubleIntoLambda<k>(R, x2, lambda2, curve);
-        } else {
-            clearWords(R->Z.data(), k);
-        }
-        return;
-    }
-    fieldMul(u.data(), f, A.data(), B.data());  // u = A B
-    wordsXor(R->L.data(), R->L.data(), R->Z.data(), k);
-    fieldMul(R->L.data(), f, R->L.data(), u.data());  // (L + Z) A B
-    fieldMul(R->Z.data(), f, u.data(), R->Z.data());
-    fieldMul(v.data(), f, t.data(), A.data());
-    wordsXor(v.data(), v.data(), B.data(), k);
-    fieldSquare(v.data(), f, v.data());
-    wordsXor(R->L.data(), R->L.data(), v.data(), k);
-    fieldMul(t.data(), f, t.data(), R->X.data());
-    fieldSquare(A.data(), f, A.data());
-    fieldMul(R->X.data(), f, t.data(), A.data());
+void setLambdaAffine(LambdaPoint* R, const Word* x2, const Word* lambda2) {
+    copyWords(R->X.data(), x2, k);
+    copyWords(R->L.data(), lambda2, k);
+    clearWords(R->Z.data(), k);
+    R->Z[0] = 1;
 }
 
+// The next window's entry for one accumulator: nullptr for a zero digit.
+struct WindowEntry {
+    const Word* x = nullptr;
+    const Word* lambda = nullptr;
+};
+
+// R[a] <- R[a] + entry[a] for every accumulator a, step by step, so that
+// the field operations of independent accumulators stand next to each other
+// and overlap. With t = x2 Z, A = L + lambda2 Z and B = (X + t)^2:
+// Z3 = A B Z, X3 = t X A^2, L3 = (t A + B)^2 + (L + Z) A B. B = 0 means
+// equal x: a doubling when A = 0 too, infinity otherwise; an accumulator in
+// such a case, or at infinity, leaves the common steps.
+template <std::size_t k, std::size_t n>
+void addLambdaAffine(LambdaPoint (&R)[n], const WindowEntry (&entry)[n], const CurveParams* curve) {
+    const FieldId f = curve->field;
+    bool active[n];
+    FieldElement t[n], A[n], B[n], u[n], v[n];
+    for (std::size_t a = 0; a < n; ++a) {
+        active[a] = entry[a].x != nullptr && !wordsAreZero(R[a].Z.data(), k);
+        if (entry[a].x != nullptr && !active[a]) setLambdaAffine<k>(&R[a], entry[a].x, entry[a].lambda);
+    }
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldMul(t[a].data(), f, entry[a].x, R[a].Z.data());
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldMul(A[a].data(), f, entry[a].lambda, R[a].Z.data());
+    for (std::size_t a = 0; a < n; ++a) {
+        if (!active[a]) continue;
+        wordsXor(A[a].data(), A[a].data(), R[a].L.data(), k);
+        wordsXor(B[a].data(), R[a].X.data(), t[a].data(), k);
+        fieldSquare(B[a].data(), f, B[a].data());
+    }
+    for (std::size_t a = 0; a < n; ++a) {
+        if (active[a] && wordsAreZero(B[a].data(), k)) {
+            active[a] = false;
+            if (wordsAreZero(A[a].data(), k)) {
+                doubleIntoLambda<k>(&R[a], entry[a].x, entry[a].lambda, curve);
+            } else {
+                clearWords(R[a].Z.data(), k);
+            }
+        }
+    }
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldMul(u[a].data(), f, A[a].data(), B[a].data());
+    for (std::size_t a = 0; a < n; ++a) {
+        if (!active[a]) continue;
+        wordsXor(R[a].L.data(), R[a].L.data(), R[a].Z.data(), k);
+        fieldMul(R[a].L.data(), f, R[a].L.data(), u[a].data());
+    }
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldMul(R[a].Z.data(), f, u[a].data(), R[a].Z.data());
+    for (std::size_t a = 0; a < n; ++a) {
+        if (!active[a]) continue;
+        fieldMul(v[a].data(), f, t[a].data(), A[a].data());
+        wordsXor(v[a].data(), v[a].data(), B[a].data(), k);
+    }
+    for (std::size_t a = 0; a < n; ++a) {
+        if (!active[a]) continue;
+        fieldSquare(v[a].data(), f, v[a].data());
+        wordsXor(R[a].L.data(), R[a].L.data(), v[a].data(), k);
+    }
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldMul(t[a].data(), f, t[a].data(), R[a].X.data());
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldSquare(A[a].data(), f, A[a].data());
+    for (std::size_t a = 0; a < n; ++a)
+        if (active[a]) fieldMul(R[a].X.data(), f, t[a].data(), A[a].data());
+}
+
+// The accumulator in López–Dahab coordinates, (X, X (L + X), Z).
 template <std::size_t k>
+void lambdaToProjective(ProjectivePoint* out, LambdaPoint* R, const CurveParams* curve) {
+    if (wordsAreZero(R->Z.data(), k)) {
+        projectiveSetInfinity(out, curve);
+        return;
+    }
+    wordsXor(R->L.data(), R->L.data(), R->X.data(), k);
+    fieldMul(out->Y.data(), curve->field, R->X.data(), R->L.data());
+    copyWords(out->X.data(), R->X.data(), k);
+    copyWords(out->Z.data(), R->Z.data(), k);
+}
+
+// Reads the windows of a scalar, recoded, n at a time: the entries of
+// windows first .. first + n - 1, one per accumulator.
+template <std::size_t k, std::size_t n>
+class WindowReader {
+public:
+    WindowReader(const Word* scalar, std::size_t windows, const CurveParams* curve)
+        : scalar_(scalar), windows_(windows), curve_(curve) {}
+
+    // False when no window is left (the carry out of the last included).
+    bool next(WindowEntry (&entry)[n]) {
+        if (first_ >= windows_ && carry_ == 0) return false;
+        for (std::size_t a = 0; a < n; ++a) {
+            entry[a] = WindowEntry{};
+            const std::size_t j = first_ + a;
+            if (j >= windows_ && carry_ == 0) continue;
+            Word window = carry_;
+            if (j < windows_)
+                window += (scalar_[j / windowsPerWord] >> (windowBits * (j % windowsPerWord))) & windowMask;
+            carry_ = window > windowDigits ? 1 : 0;
+            const Word magnitude = carry_ != 0 ? (Word{1} << windowBits) - window : window;
+            if (magnitude == 0) continue;
+            entry[a].x = curve_->windowTable + (j * windowDigits + (magnitude - 1)) * 2 * k;
+            entry[a].lambda = entry[a].x + k;
+            if (carry_ != 0) {  // the digit is -magnitude: -(x, lambda) = (x, lambda + 1)
+                copyWords(negativeLambda_[a].data(), entry[a].lambda, k);
+                negativeLambda_[a][0] ^= 1;
+                entry[a].lambda = negativeLambda_[a].data();
+            }
+        }
+        first_ += n;
+        return true;
+    }
+
+private:
+    const Word* scalar_;
+    std::size_t windows_;
+    const CurveParams* curve_;
+    std::size_t first_ = 0;
+    Word carry_ = 0;
+    FieldElement negativeLambda_[n];
+};
+
+// out <- R[0] + ... + R[n - 1].
+template <std::size_t k, std::size_t n>
+void joinAccumulators(ProjectivePoint* out, LambdaPoint (&R)[n], const CurveParams* curve) {
+    lambdaToProjective<k>(out, &R[0], curve);
+    for (std::size_t a = 1; a < n; ++a) {
+        ProjectivePoint P;
+        lambdaToProjective<k>(&P, &R[a], curve);
+        projectiveAdd(out, out, &P, curve);
+    }
+}
+
+// Window j goes to accumulator j mod n; the n sums are joined at the end.
+template <std::size_t k, std::size_t n>
 void sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
     const auto scalarBits = static_cast<std::size_t>(bitLength(scalar, scalarWords));
     const std::size_t windows = (scalarBits + windowBits - 1) / windowBits;
     // Below the limit the top window holds less than 16 and cannot carry.
     CURVEHASH_VERIFY_CHECK(scalarBits + 4 <= windowBits * curve->windowCount);
 
-    // The scalar may lie in `out`: it is read only while R is built.
-    LambdaPoint R;
-    clearWords(R.Z.data(), k);
-    FieldElement negativeLambda;
-    Word carry = 0;
-    for (std::size_t j = 0; j < windows || carry != 0; ++j) {
-        Word window = carry;
-        if (j < windows) window += (scalar[j / windowsPerWord] >> (windowBits * (j % windowsPerWord))) & windowMask;
-        carry = window > windowDigits ? 1 : 0;
-        const Word magnitude = carry != 0 ? (Word{1} << windowBits) - window : window;
-        if (magnitude == 0) continue;
-        const Word* x = curve->windowTable + (j * windowDigits + (magnitude - 1)) * 2 * k;
-        const Word* lambda = x + k;
-        if (carry != 0) {  // the digit is -magnitude: -(x, lambda) = (x, lambda + 1)
-            copyWords(negativeLambda.data(), lambda, k);
-            negativeLambda[0] ^= 1;
-            lambda = negativeLambda.data();
+    // The scalar may lie in `out`: it is read only while the accumulators
+    // are built.
+    LambdaPoint R[n];
+    for (LambdaPoint& r : R) clearWords(r.Z.data(), k);
+    WindowReader<k, n> reader(scalar, windows, curve);
+    WindowEntry entry[n];
+    while (reader.next(entry)) addLambdaAffine<k, n>(R, entry, curve);
+    joinAccumulators<k, n>(out, R, curve);
+}
+
+// The accumulators of the lane sum: lane a of X, L and Z is accumulator a.
+struct LambdaLanes {
+    LaneGroup X;
+    LaneGroup L;
+    LaneGroup Z;
+};
+
+// R <- R + entry in every lane, the formula of addLambdaAffine with one lane
+// call per field operation. Every lane runs the common steps; a lane with
+// nothing to add, at infinity, or meeting equal x gets its own result
+// afterwards.
+template <std::size_t k>
+void addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry (&entry)[laneCount], const CurveParams* curve) {
+    const FieldId f = curve->field;
+    enum class Lane { common, unchanged, start, doubling, infinity };
+    Lane lane[laneCount];
+    LaneGroup x2, lambda2;
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        if (entry[a].x == nullptr) {
+            lane[a] = Lane::unchanged;
+            laneSetSmall(x2, a, f, 0);
+            laneSetSmall(lambda2, a, f, 0);
+            continue;
         }
-        addLambdaAffine<k>(&R, x, lambda, curve);
+        lane[a] = laneIsZero(R->Z, a, f) ? Lane::start : Lane::common;
+        laneLoad(x2, a, f, entry[a].x);
+        laneLoad(lambda2, a, f, entry[a].lambda);
     }
-    if (wordsAreZero(R.Z.data(), k)) {
-        projectiveSetInfinity(out, curve);
-        return;
+    const LambdaLanes before = *R;
+    LaneGroup t, A, B, u, v;
+    lanesMul(&t, f, &x2, &R->Z, 1);
+    lanesMul(&A, f, &lambda2, &R->Z, 1);
+    lanesXor(A, A, R->L, f);
+    lanesXor(B, R->X, t, f);
+    lanesSquare(&B, f, &B, 1);
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        if (lane[a] == Lane::common && laneIsZero(B, a, f))
+            lane[a] = laneIsZero(A, a, f) ? Lane::doubling : Lane::infinity;
     }
-    wordsXor(R.L.data(), R.L.data(), R.X.data(), k);
-    fieldMul(out->Y.data(), curve->field, R.X.data(), R.L.data());
-    copyWords(out->X.data(), R.X.data(), k);
-    copyWords(out->Z.data(), R.Z.data(), k);
+    lanesMul(&u, f, &A, &B, 1);
+    lanesXor(R->L, R->L, R->Z, f);
+    lanesMul(&R->L, f, &R->L, &u, 1);
+    lanesMul(&R->Z, f, &u, &R->Z, 1);
+    lanesMul(&v, f, &t, &A, 1);
+    lanesXor(v, v, B, f);
+    lanesSquare(&v, f, &v, 1);
+    lanesXor(R->L, R->L, v, f);
+    lanesMul(&t, f, &t, &R->X, 1);
+    lanesSquare(&A, f, &A, 1);
+    lanesMul(&R->X, f, &t, &A, 1);
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        switch (lane[a]) {
+            case Lane::common:
+                break;
+            case Lane::unchanged:
+                laneCopy(R->X, a, before.X, a, f);
+                laneCopy(R->L, a, before.L, a, f);
+                laneCopy(R->Z, a, before.Z, a, f);
+                break;
+            case Lane::start:
+                laneLoad(R->X, a, f, entry[a].x);
+                laneLoad(R->L, a, f, entry[a].lambda);
+                laneSetSmall(R->Z, a, f, 1);
+                break;
+            case Lane::doubling: {
+                LambdaPoint D;
+                doubleIntoLambda<k>(&D, entry[a].x, entry[a].lambda, curve);
+                laneLoad(R->X, a, f, D.X.data());
+                laneLoad(R->L, a, f, D.L.data());
+                laneLoad(R->Z, a, f, D.Z.data());
+                break;
+            }
+            case Lane::infinity:
+                laneSetSmall(R->Z, a, f, 0);
+                break;
+        }
+    }
+}
+
+// sumWindows with the laneCount accumulators in lanes.
+template <std::size_t k>
+void sumWindowsInLanes(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    const auto scalarBits = static_cast<std::size_t>(bitLength(scalar, scalarWords));
+    const std::size_t windows = (scalarBits + windowBits - 1) / windowBits;
+    CURVEHASH_VERIFY_CHECK(scalarBits + 4 <= windowBits * curve->windowCount);
+
+    LambdaLanes lanes;
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        laneSetSmall(lanes.X, a, f, 0);
+        laneSetSmall(lanes.L, a, f, 0);
+        laneSetSmall(lanes.Z, a, f, 0);
+    }
+    WindowReader<k, laneCount> reader(scalar, windows, curve);
+    WindowEntry entry[laneCount];
+    while (reader.next(entry)) addLambdaAffineInLanes<k>(&lanes, entry, curve);
+    LambdaPoint R[laneCount];
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        laneStore(R[a].X.data(), f, lanes.X, a);
+        laneStore(R[a].L.data(), f, lanes.L, a);
+        laneStore(R[a].Z.data(), f, lanes.Z, a);
+    }
+    joinAccumulators<k, laneCount>(out, R, curve);
 }
 
 }  // namespace
 
+void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                                  const CurveParams* curve, FixedBaseChains chains) {
+    withWordCount(curve, [&](auto k) {
+        switch (chains) {
+            case FixedBaseChains::one: return sumWindows<k, 1>(out, scalarWords, scalar, curve);
+            case FixedBaseChains::interleaved: return sumWindows<k, 2>(out, scalarWords, scalar, curve);
+            case FixedBaseChains::lanes: return sumWindowsInLanes<k>(out, scalarWords, scalar, curve);
+        }
+    });
+}
+
+FixedBaseChains fixedBaseChainsForPath(FieldPath path) {
+    switch (path) {
+        case FieldPath::portable: return FixedBaseChains::one;
+        case FieldPath::clmul128:
+        case FieldPath::pmull: return FixedBaseChains::interleaved;
+        case FieldPath::clmul256:
+        case FieldPath::clmul512: return FixedBaseChains::lanes;
+    }
+    return FixedBaseChains::one;
+}
+
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve) {
-    withWordCount(curve, [&](auto k) { sumWindows<k>(out, scalarWords, scalar, curve); });
+    fixedBaseMulProjectiveChains(out, scalarWords, scalar, curve, fixedBaseChainsForPath(currentFieldPath()));
 }
 
 void fixedBaseMul(Point* out, std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {

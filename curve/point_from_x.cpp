@@ -55,4 +55,22 @@ void pointYFromRatio(Word* y, const Word* x, Word* ratio, Word choice, const Cur
     fieldMul(y, f, z.data(), x);  // y = z x
 }
 
+void pointYFromRatioLanes(LaneGroup& y, const LaneGroup& x, LaneGroup& ratio, const Word* choice, std::size_t used,
+                          const CurveParams* curve) {
+    const FieldId f = curve->field;
+    lanesXor(ratio, ratio, x, f);
+    // The half-trace is table lookups, one lane at a time.
+    LaneGroup z;
+    laneClearFrom(z, used, f);
+    for (std::size_t lane = 0; lane < used; ++lane) {
+        FieldElement beta{}, solution;
+        laneStore(beta.data(), f, ratio, lane);
+        beta[0] ^= curve->a;  // x + a + b / x^2
+        halfTrace(solution.data(), f, beta.data());
+        if ((solution[0] & 1) != choice[lane]) solution[0] ^= 1;
+        laneLoad(z, lane, f, solution.data());
+    }
+    lanesMul(&y, f, &z, &x, 1);  // y = z x
+}
+
 }  // namespace curvehash

@@ -21,6 +21,7 @@
 #include <cstddef>
 
 #include "curve/curve.h"
+#include "field/field_path.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -59,5 +60,28 @@ void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const Project
 // may lie inside `out`.
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve);
+
+// How fixedBaseMulProjective sums the windows of the scalar: in one chain of
+// dependent additions, or in independent accumulators (window j in
+// accumulator j mod their count) that are added into step by step together,
+// so that their field operations overlap, and joined at the end. All give
+// the same point; the join costs a little more than it saves where nothing
+// overlaps.
+enum class FixedBaseChains {
+    one,          // a single accumulator
+    interleaved,  // two, their field operations side by side
+    lanes,        // laneCount (4), one lane call per field operation
+};
+
+// The choice for a field path: lanes where the path multiplies several
+// lanes per instruction (clmul256, clmul512), two interleaved chains on
+// clmul128, one chain on the portable path.
+FixedBaseChains fixedBaseChainsForPath(FieldPath path);
+
+// fixedBaseMulProjective with the given way of summing: for the tests, which
+// hold each against the others, and reach the rare cases of the addition
+// (an entry equal to the sum so far) only with one chain.
+void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                                  const CurveParams* curve, FixedBaseChains chains);
 
 }  // namespace curvehash

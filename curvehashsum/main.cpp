@@ -11,6 +11,7 @@
 #include "curvehashsum/options.h"
 #include "curvehashsum/usage.h"
 #include "hash/parallel.h"
+#include "hash/setup_check.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ int run(int argc, char** argv) {
         return finishOutput(exitSuccess);
     case ParsedArguments::Action::run:
         break;
+    }
+    if (const char* error = curvehash::hashSetupError()) {
+        curvehashsum::reportMessage(error);
+        return exitUsage;
     }
     const curvehashsum::Options& options = parsed.options;
     const unsigned threads = options.threads != 0 ? options.threads : curvehash::availableProcessors();

@@ -68,7 +68,8 @@ KatResult genExtremelyLongMsg(int digestBits, const KatOptions& options) {
     }
     const auto progress = [&run](std::uint64_t done, std::uint64_t total) { run.progress().update(done, total); };
     if (const int r = updateRepeatedText(&state, reinterpret_cast<const curvehash::BitSequence*>(text),
-                                         static_cast<std::uint64_t>(std::max(repeat, 0)), options.threads, progress);
+                                         static_cast<std::uint64_t>(std::max(repeat, 0)), options.threads, progress,
+                                         0, options.threadBudget);
         r != curvehash::SUCCESS) {
         return run.fail(katHashError, "Update returned <%d> in genExtremelyLongMsg\n", r);
     }

@@ -7,6 +7,7 @@
 #include "driver/kat_generators.h"
 #include "driver/kat_run.h"
 #include "driver/kat_text.h"
+#include "driver/monte_carlo_ahead.h"
 #include "driver/monte_carlo_chain.h"
 
 namespace kat {
@@ -21,7 +22,32 @@ const GeneratorTexts monteCarloTexts = {
     "genMonteCarlo: Couldn't read Principal Submitter\n",
     true, "finished MonteCarloKAT for <%d>\n"};
 
+const char* const seedMarker = "Seed = ";
+
+// Consumes the rest of the line, as the header copy does behind a header
+// marker; false at the end of the stream.
+bool skipLine(std::FILE* stream) {
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
+        if (c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+bool readMonteCarloSeed(const KatOptions& options, unsigned char (&seed)[monteCarloMessageBytes]) {
+    std::FILE* in = openTemplate(options, monteCarloTexts.templateName);
+    if (in == nullptr) {
+        return false;
+    }
+    const bool found = seekMarker(in, "# Algorithm Name:") && skipLine(in) &&
+                       seekMarker(in, "# Principal Submitter:") && skipLine(in) &&
+                       scanHexField(in, seed, monteCarloMessageBytes, seedMarker);
+    std::fclose(in);
+    return found;
+}
 
 KatResult genMonteCarlo(int digestBits, const KatOptions& options) {
     GeneratorRun run(monteCarloTexts, digestBits, options);
@@ -34,7 +60,7 @@ KatResult genMonteCarlo(int digestBits, const KatOptions& options) {
     // The seed buffer receives the seed, then each digest at its front.
     unsigned char seed[chainBytes];
     unsigned char message[chainBytes];
-    if (!scanHexField(in, seed, chainBytes, "Seed = ")) {
+    if (!scanHexField(in, seed, chainBytes, seedMarker)) {
         return run.fail(katDataError, "ERROR: unable to read 'Seed' from <MonteCarlo.txt>\n");
     }
     std::memcpy(message, seed, chainBytes);
@@ -51,10 +77,20 @@ KatResult genMonteCarlo(int digestBits, const KatOptions& options) {
     const int inner = options.monteCarloInner;
     const int outer = options.monteCarloOuter;
     const std::uint64_t total = static_cast<std::uint64_t>(std::max(inner, 0)) * static_cast<std::uint64_t>(std::max(outer, 0));
+    // A chain computed ahead gives the groups' digests; otherwise the chain
+    // runs here.
+    const MonteCarloAhead::Chain* ahead =
+        options.monteCarloAhead != nullptr ? options.monteCarloAhead->claim(digestBits, seed, inner, outer) : nullptr;
     for (int j = 0; j < outer; ++j) {
-        for (int i = 0; i < inner; ++i) {
-            run.progress().update(static_cast<std::uint64_t>(j) * static_cast<std::uint64_t>(inner) + static_cast<std::uint64_t>(i), total);
-            monteCarloStep(digestBits, message, seed);
+        const std::uint64_t done = static_cast<std::uint64_t>(j) * static_cast<std::uint64_t>(std::max(inner, 0));
+        if (ahead != nullptr) {
+            run.progress().update(done, total);
+            std::memcpy(seed, options.monteCarloAhead->groupDigest(ahead, j), static_cast<std::size_t>(digestBytes));
+        } else {
+            for (int i = 0; i < inner; ++i) {
+                run.progress().update(done + static_cast<std::uint64_t>(i), total);
+                monteCarloStep(digestBits, message, seed);
+            }
         }
         std::fprintf(out, "\nj = %d\n", j);
         writeHexLine(out, "MD = ", seed, digestBytes);

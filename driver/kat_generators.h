@@ -45,7 +45,10 @@ KatResult genMonteCarlo(int digestBits, const KatOptions& options = {});
 
 // The whole run: for 224, 256 and 384 bits in turn the four generators
 // above, in that order, stopping at the first non-zero result, which it
-// returns; 0 when all twelve result files were written.
+// returns; 0 when all twelve result files were written. With more than one
+// of options.threads, the three Monte Carlo chains are computed from the
+// start beside the other generators (driver/monte_carlo_ahead.h); what the
+// run prints and writes, and when, stays that of the plain sequence.
 KatResult runKatGenerators(const KatOptions& options = {});
 
 }  // namespace kat

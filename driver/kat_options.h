@@ -14,6 +14,9 @@
 
 namespace kat {
 
+class MonteCarloAhead;
+class ThreadBudget;
+
 struct KatOptions {
     // Folder of the templates and result files; nullptr: the current one.
     // Messages and result-file headers always name the files without it.
@@ -41,14 +44,22 @@ struct KatOptions {
     double progressDelaySeconds = 0.5;
     double progressIntervalSeconds = 0.1;
 
-    // Threads that hash the extremely-long message; 0 or 1: the calling
-    // thread alone. The programs pass the processors they may run on, or
-    // the count given with --jobs.
+    // Threads that a run may keep busy: they hash the extremely-long
+    // message, and runKatGenerators lends up to three of them to the Monte
+    // Carlo chains; 0 or 1: the calling thread alone. The programs pass the
+    // processors they may run on, or the count given with --jobs.
     unsigned threads = 1;
 
     // Monte Carlo chain: outer groups, each of inner hashes.
     int monteCarloInner = monteCarloInnerHashes;
     int monteCarloOuter = 100;
+
+    // Set by runKatGenerators for the generators of its run: the budget of
+    // `threads` that the extremely-long message shares with the Monte Carlo
+    // chains computed ahead (it takes what they leave, counted anew for
+    // each chunk), and those chains. nullptr: none.
+    ThreadBudget* threadBudget = nullptr;
+    MonteCarloAhead* monteCarloAhead = nullptr;
 };
 
 }  // namespace kat

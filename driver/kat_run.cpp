@@ -27,8 +27,8 @@ const char* filePath(const KatOptions& options, const char* name, char (&path)[p
     return path;
 }
 
-// Opens a template for reading; nullptr with errno set when it cannot be
-// opened or is a folder, which fopen would accept but no read can use.
+}  // namespace
+
 std::FILE* openTemplate(const KatOptions& options, const char* name) {
     char path[pathCapacity];
     const char* fullName = filePath(options, name, path);
@@ -44,6 +44,8 @@ std::FILE* openTemplate(const KatOptions& options, const char* name) {
     }
     return stream;
 }
+
+namespace {
 
 std::uint64_t streamSize(std::FILE* stream) {
     struct stat status {};

@@ -15,6 +15,11 @@
 
 namespace kat {
 
+// Opens the template `name` in the options' folder for reading; nullptr,
+// with errno set, when it cannot be opened or is a folder, which fopen
+// would accept but no read can use.
+std::FILE* openTemplate(const KatOptions& options, const char* name);
+
 // The texts that tell one generator from another.
 struct GeneratorTexts {
     const char* generator;          // "genShortMsg"

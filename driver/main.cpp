@@ -9,6 +9,7 @@
 #include "driver/kat_generators.h"
 #include "driver/width_tag.h"
 #include "hash/parallel.h"
+#include "hash/setup_check.h"
 
 int main(int argc, char** argv) {
     using kat::CommandLine;
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::generate:
     case CommandLine::Action::check:
         break;
+    }
+    if (const char* error = curvehash::hashSetupError()) {
+        std::fprintf(stderr, "%s: %s\n", program, error);
+        return 2;
     }
     for (const std::string& warning : line.warnings) {
         std::fprintf(stderr, "%s: %s\n", program, warning.c_str());

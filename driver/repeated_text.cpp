@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "driver/thread_budget.h"
 #include "hash/parallel.h"
 
 namespace kat {
@@ -30,7 +31,7 @@ std::uint64_t chunkSize(std::uint64_t period, unsigned threads, std::uint64_t re
 
 curvehash::HashReturn updateRepeatedText(curvehash::HashState* state, const unsigned char* text,
                                          std::uint64_t repeat, unsigned threads, const RepeatProgress& progress,
-                                         std::uint64_t chunkRepetitions) {
+                                         std::uint64_t chunkRepetitions, const ThreadBudget* budget) {
     if (repeat == 0) {
         return curvehash::SUCCESS;
     }
@@ -47,7 +48,9 @@ curvehash::HashReturn updateRepeatedText(curvehash::HashState* state, const unsi
     for (std::uint64_t done = 0; done < repeat;) {
         const std::uint64_t count = std::min(chunk, repeat - done);
         const curvehash::DataLength bits = 8 * repeatedTextBytes * count;
-        if (const auto r = curvehash::UpdateParallel(state, buffer.data(), bits, threads); r != curvehash::SUCCESS) {
+        const unsigned chunkThreads = budget != nullptr ? std::min(threads, budget->available()) : threads;
+        if (const auto r = curvehash::UpdateParallel(state, buffer.data(), bits, chunkThreads);
+            r != curvehash::SUCCESS) {
             return r;
         }
         done += count;

@@ -8,6 +8,8 @@
 
 namespace kat {
 
+class ThreadBudget;
+
 // Bytes of the text that each repetition contributes.
 inline constexpr int repeatedTextBytes = 64;
 
@@ -22,9 +24,11 @@ using RepeatProgress = std::function<void(std::uint64_t done, std::uint64_t tota
 // each chunk through UpdateParallel on `threads` threads. `progress`, when
 // set, hears after every chunk. `chunkRepetitions` of 0 sizes the chunks
 // from the thread count; tests pass small values to cross many chunk
-// boundaries. Returns the first code other than SUCCESS, or SUCCESS.
+// boundaries. With a `budget`, each chunk runs on the threads it has
+// available at that moment instead (at most `threads`, which sizes the
+// chunks). Returns the first code other than SUCCESS, or SUCCESS.
 curvehash::HashReturn updateRepeatedText(curvehash::HashState* state, const unsigned char* text,
                                          std::uint64_t repeat, unsigned threads, const RepeatProgress& progress = {},
-                                         std::uint64_t chunkRepetitions = 0);
+                                         std::uint64_t chunkRepetitions = 0, const ThreadBudget* budget = nullptr);
 
 }  // namespace kat

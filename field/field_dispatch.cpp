@@ -2,15 +2,22 @@
 // routines behind them, one entry per FieldPath.
 //
 // The entry in use is copied into activeFieldRoutines once when the program
-// starts: the widest carry-less path that the build carries and the
-// processor runs, the portable code otherwise. activeFieldRoutines is
+// starts: the path CURVEHASH_FIELD_PATH names, or else the widest
+// carry-less path that the build carries and the processor runs, the
+// portable code otherwise. activeFieldRoutines is
 // constant-initialised to the portable code, so a call that comes before
 // the choice, from another static initialiser, is served correctly too. In
 // the hot path the choice costs one load and an indirect call.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "field/field.h"
+#include "field/field_lanes.h"
 #include "field/field_path.h"
 #include "field/field_portable.h"
 #include "field/field_routines.h"
+#include "field/lanes_one_by_one.h"
 #include "field/verify.h"
 
 #include "field/clmul/clmul_config.h"
@@ -23,17 +30,33 @@ namespace curvehash {
 
 namespace {
 
-constexpr FieldRoutines portableRoutines{fieldMulPortable, fieldSquarePortable, fieldInvertPortable,
-                                         halfTracePortable};
+constexpr FieldRoutines portableRoutines{fieldMulPortable,
+                                         fieldSquarePortable,
+                                         fieldInvertPortable,
+                                         halfTracePortable,
+                                         lanesMulOneByOne<fieldMulPortable>,
+                                         lanesSquareOneByOne<fieldSquarePortable>};
+
+#if CURVEHASH_HAVE_CLMUL
+// clmul256's single-element routines with the four-lane kernels.
+const FieldRoutines clmul512Routines = [] {
+    FieldRoutines routines = clmul256Routines;
+    routines.mulLanes = clmul512MulLanes;
+    routines.squareLanes = clmul512SquareLanes;
+    return routines;
+}();
+#endif
 
 // Indexed by FieldPath. A path that this build does not carry has no
 // routines.
-constexpr const FieldRoutines* routinesByPath[fieldPathCount] = {
+const FieldRoutines* const routinesByPath[fieldPathCount] = {
     &portableRoutines,
 #if CURVEHASH_HAVE_CLMUL
     &clmul128Routines,
     &clmul256Routines,
+    &clmul512Routines,
 #else
+    nullptr,
     nullptr,
     nullptr,
 #endif
@@ -47,6 +70,37 @@ constexpr const FieldRoutines* routinesByPath[fieldPathCount] = {
 FieldPath activePath = FieldPath::portable;
 bool pathChosen = false;
 
+// Why CURVEHASH_FIELD_PATH could not be followed; empty when it could.
+char requestError[200] = "";
+
+void listAvailablePaths(char* text, std::size_t size) {
+    text[0] = '\0';
+    for (FieldPath path : allFieldPaths) {
+        if (!fieldPathAvailable(path)) continue;
+        const std::size_t used = std::strlen(text);
+        std::snprintf(text + used, size - used, "%s%s", used == 0 ? "" : ", ", fieldPathName(path));
+    }
+}
+
+// The path the environment asks for; false (with requestError written) when
+// it names none or one that cannot run here.
+bool requestedPath(const char* name, FieldPath* path) {
+    char available[80];
+    listAvailablePaths(available, sizeof available);
+    if (!fieldPathFromName(name, path)) {
+        std::snprintf(requestError, sizeof requestError,
+                      "%s=%.40s: unknown field path (this processor runs: %s)", fieldPathVariable, name, available);
+        return false;
+    }
+    if (!fieldPathAvailable(*path)) {
+        std::snprintf(requestError, sizeof requestError,
+                      "%s=%s: this build or processor cannot run that field path (it runs: %s)", fieldPathVariable,
+                      name, available);
+        return false;
+    }
+    return true;
+}
+
 FieldPath widestAvailablePath() {
     FieldPath widest = FieldPath::portable;
     for (FieldPath path : allFieldPaths)
@@ -56,7 +110,14 @@ FieldPath widestAvailablePath() {
 
 // The start-up choice, unless a test or benchmark has chosen already.
 [[maybe_unused]] const bool startupChoice = [] {
-    if (!pathChosen) useFieldPath(widestAvailablePath());
+    if (pathChosen) return true;
+    const char* name = std::getenv(fieldPathVariable);
+    if (name == nullptr || name[0] == '\0') {
+        useFieldPath(widestAvailablePath());
+        return true;
+    }
+    FieldPath path = FieldPath::portable;
+    if (requestedPath(name, &path)) useFieldPath(path);
     return true;
 }();
 
@@ -69,10 +130,22 @@ const char* fieldPathName(FieldPath path) {
         case FieldPath::portable: return "portable";
         case FieldPath::clmul128: return "clmul128";
         case FieldPath::clmul256: return "clmul256";
+        case FieldPath::clmul512: return "clmul512";
         case FieldPath::pmull: return "pmull";
     }
     return "unknown";
 }
+
+bool fieldPathFromName(const char* name, FieldPath* path) {
+    for (FieldPath candidate : allFieldPaths)
+        if (std::strcmp(name, fieldPathName(candidate)) == 0) {
+            *path = candidate;
+            return true;
+        }
+    return false;
+}
+
+const char* fieldPathRequestError() { return requestError[0] == '\0' ? nullptr : requestError; }
 
 bool fieldPathAvailable(FieldPath path) {
     switch (path) {
@@ -80,9 +153,11 @@ bool fieldPathAvailable(FieldPath path) {
 #if CURVEHASH_HAVE_CLMUL
         case FieldPath::clmul128: return clmul128Available();
         case FieldPath::clmul256: return clmul256Available();
+        case FieldPath::clmul512: return clmul512Available();
 #else
         case FieldPath::clmul128:
-        case FieldPath::clmul256: return false;
+        case FieldPath::clmul256:
+        case FieldPath::clmul512: return false;
 #endif
 #if CURVEHASH_HAVE_PMULL
         case FieldPath::pmull: return pmullAvailable();
@@ -133,6 +208,16 @@ void fieldInvert(Word* out, FieldId field, const Word* value) {
     CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
     CURVEHASH_VERIFY_CHECK(fieldIsReduced(field, value));
     activeFieldRoutines.invert(out, field, value);
+}
+
+void lanesMul(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    activeFieldRoutines.mulLanes(out, field, a, b, groups);
+}
+
+void lanesSquare(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    activeFieldRoutines.squareLanes(out, field, a, groups);
 }
 
 void halfTrace(Word* out, FieldId field, Word* value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "field/field_id.h"
+#include "field/field_lanes.h"
 #include "field/field_path.h"
 #include "field/word.h"
 
@@ -16,6 +17,9 @@ struct FieldRoutines {
     void (*invert)(Word* out, FieldId field, const Word* value);
     // `value` is working storage and may be changed, as for halfTrace.
     void (*halfTrace)(Word* out, FieldId field, Word* value);
+    // The lane routines of field/field_lanes.h.
+    void (*mulLanes)(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
+    void (*squareLanes)(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
 };
 
 // The routines of `path`, or nullptr where the path is not available.

@@ -8,6 +8,8 @@
 #include "curve/point_words.h"
 #include "field/field.h"
 #include "field/field_batch.h"
+#include "field/field_lanes.h"
+#include "field/verify.h"
 #include "hash/point_pool.h"
 #include "hash/trace_mask.h"
 
@@ -15,8 +17,9 @@ namespace curvehash {
 namespace {
 
 // Elements one round inverts: a denominator per pool pair, a candidate per
-// try of every pending block.
+// try of every pending block; and the lane groups that hold them.
 constexpr std::size_t maxRoundInversions = pointPoolCapacity / 2 + searchBatchBlocks;
+constexpr std::size_t maxRoundGroups = invertLanesGroups(maxRoundInversions);
 
 // counter += step over `words` Words; true when it wraps past 2^k - 1.
 bool advanceCounter(Word* counter, std::size_t words, Word step) {
@@ -28,16 +31,62 @@ bool advanceCounter(Word* counter, std::size_t words, Word step) {
     return carry != 0;
 }
 
-// Words of a pending block's x that are written: counter, index, block.
-std::size_t candidateWords(const HashState* state) { return 2 * state->counterWords + blockWords(state); }
+// The same on the counter of a candidate in lane form, of counterBits (64
+// or 128) bits: limb 0 and, for 128 bits, limb 1.
+bool advanceLaneCounter(LaneGroup& group, std::size_t lane, unsigned counterBits, LaneLimb step) {
+    LaneLimb& low = group.limbs[laneLimbIndex(lane, 0)];
+    low += step;
+    if (low >= step) return false;
+    if (counterBits == 64) return true;
+    LaneLimb& high = group.limbs[laneLimbIndex(lane, 1)];
+    return ++high == 0;
+}
 
-// y of the accepted candidate x with t = 1/x: the ratio b t^2 = b / x^2
-// that passed the trace test, then pointFromX's recovery from it.
-void recoverY(Word* y, const Word* x, const Word* t, Word choice, const CurveParams* curve) {
-    FieldElement ratio;
-    fieldSquare(ratio.data(), curve->field, t);
-    fieldMul(ratio.data(), curve->field, ratio.data(), curve->b);
-    pointYFromRatio(y, x, ratio.data(), choice, curve);
+// Bytes of a pending block's x that are written: counter, index, block.
+std::size_t candidateBytes(const HashState* state) {
+    return (2 * state->counterWords + blockWords(state)) * sizeof(Word);
+}
+
+// The same from the field alone (B-283: 8 + 8 + 16, B-409: 8 + 8 + 24,
+// B-571: 16 + 16 + 32), as a constant for each field's copy.
+constexpr std::size_t candidateBytesOf(FieldId field) {
+    return field == FieldId::b283 ? 32 : field == FieldId::b409 ? 40 : 64;
+}
+
+// Lane `lane` of `group` <- the candidate x of a pending block.
+inline void loadCandidate(LaneGroup& group, std::size_t lane, FieldId field, const Word* x) {
+    switch (field) {
+        case FieldId::b283: laneLoadBytes(group, lane, FieldId::b283, x, candidateBytesOf(FieldId::b283)); break;
+        case FieldId::b409: laneLoadBytes(group, lane, FieldId::b409, x, candidateBytesOf(FieldId::b409)); break;
+        case FieldId::b571: laneLoadBytes(group, lane, FieldId::b571, x, candidateBytesOf(FieldId::b571)); break;
+    }
+}
+
+// Up to four accepted candidates on their way through y recovery: x and
+// t = 1/x, and the choice bit of each.
+struct RecoveryLanes {
+    LaneGroup x{}, t{};
+    Word choice[laneCount]{};
+    std::size_t used = 0;
+};
+
+// y of each accepted candidate x: the ratio b t^2 = b / x^2 that passed the
+// trace test, then pointFromX's recovery from it; the points join the pool.
+void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    laneClearFrom(found.t, found.used, f);
+    laneClearFrom(found.x, found.used, f);
+    LaneGroup ratio, y;
+    lanesSquare(&ratio, f, &found.t, 1);
+    lanesMul(&ratio, f, &ratio, &b, 1);
+    pointYFromRatioLanes(y, found.x, ratio, found.choice, found.used, curve);
+    for (std::size_t lane = 0; lane < found.used; ++lane) {
+        CURVEHASH_VERIFY_CHECK(pool->count < pointPoolCapacity);
+        Point& P = pool->points[pool->count++];
+        laneStore(P.x.data(), f, found.x, lane);
+        laneStore(P.y.data(), f, y, lane);
+    }
+    found.used = 0;
 }
 
 PendingBlock& nextPendingSlot(HashState* state) { return state->pending[state->pendingBlocks]; }
@@ -74,12 +123,17 @@ void blockToWords(Word* block, const unsigned char* bytes, std::size_t n) {
 
 AbsorbResult searchRound(HashState* state, unsigned tries) {
     const CurveParams* curve = state->curve;
+    const FieldId f = curve->field;
     const std::size_t k = curve->wordCount;
-    const std::size_t xWords = candidateWords(state);
+    const std::size_t xBytes = candidateBytes(state);
+    CURVEHASH_VERIFY_CHECK(xBytes == candidateBytesOf(f));
     const std::size_t counterWords = state->counterWords;
-    const std::size_t choiceWord = xWords - 1;  // top bit of the block
+    const unsigned counterBits = static_cast<unsigned>(counterWords * wordBits);
+    const std::size_t choiceWord = xBytes / sizeof(Word) - 1;  // top bit of the block
 
-    std::array<FieldElement, maxRoundInversions> denominators, inverses;
+    // Elements in lane form: the pool's pair denominators first, then the
+    // candidates.
+    std::array<LaneGroup, maxRoundGroups> denominators, inverses;
     const std::size_t pairs = poolPairDenominators(&state->runningSum, denominators.data(), curve);
 
     // Candidates: block b tries counters s, s + 2, ..., fewer where the
@@ -90,43 +144,51 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
         const Word* pending = state->pending[b].x.data();
         unsigned made = 0;
         for (; made < tries; ++made) {
-            Word* x = denominators[count].data();
-            for (std::size_t w = 0; w < xWords; ++w) x[w] = pending[w];
-            for (std::size_t w = xWords; w < k; ++w) x[w] = 0;
-            if (advanceCounter(x, counterWords, static_cast<Word>(2 * made))) break;
+            LaneGroup& group = denominators[count / laneCount];
+            const std::size_t lane = count % laneCount;
+            loadCandidate(group, lane, f, pending);
+            if (advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
             ++count;
         }
         triesOf[b] = static_cast<unsigned char>(made);
     }
 
-    fieldInvertBatch(inverses.data(), denominators.data(), count, curve->field);
+    fieldInvertLanes(inverses.data(), denominators.data(), count, f);
     poolCombinePairs(&state->runningSum, inverses.data(), curve);
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
-    const Word* mask = state->traceMask;
+    LaneLimb mask[2 * maxLanePairs] = {};
+    std::memcpy(mask, state->traceMask, k * sizeof(Word));
+    LaneGroup b;
+    laneBroadcast(b, f, curve->b);
+    RecoveryLanes found;
     std::size_t candidate = pairs;
     std::size_t kept = 0;
-    for (std::size_t b = 0; b < state->pendingBlocks; ++b) {
-        const unsigned made = triesOf[b];
+    for (std::size_t block = 0; block < state->pendingBlocks; ++block) {
+        const unsigned made = triesOf[block];
         unsigned accepted = made;
-        for (unsigned j = 0; j < made && accepted == made; ++j)
-            if (maskedTrace(inverses[candidate + j].data(), mask, k) == 0) accepted = j;
+        for (unsigned j = 0; j < made && accepted == made; ++j) {
+            const std::size_t e = candidate + j;
+            if (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) == 0) accepted = j;
+        }
         if (accepted < made) {
-            Point P;
-            const Word* x = denominators[candidate + accepted].data();
-            const Word choice = state->pending[b].x[choiceWord] >> (wordBits - 1);
-            copyWords(P.x.data(), x, k);
-            recoverY(P.y.data(), x, inverses[candidate + accepted].data(), choice, curve);
-            poolAppend(&state->runningSum, P, curve);
+            const std::size_t e = candidate + accepted;
+            const std::size_t lane = found.used;
+            laneCopy(found.x, lane, denominators[e / laneCount], e % laneCount, f);
+            laneCopy(found.t, lane, inverses[e / laneCount], e % laneCount, f);
+            found.choice[lane] = state->pending[block].x[choiceWord] >> (wordBits - 1);
+            if (++found.used == laneCount) recoverPoints(&state->runningSum, found, b, curve);
         } else {
-            if (advanceCounter(state->pending[b].x.data(), counterWords, static_cast<Word>(2 * made)))
+            // Moved down first, then advanced where it now lies.
+            if (kept != block) state->pending[kept] = state->pending[block];
+            if (advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made)))
                 return AbsorbResult::searchCounterExhausted;
-            if (kept != b) state->pending[kept] = state->pending[b];
             ++kept;
         }
         candidate += made;
     }
+    if (found.used > 0) recoverPoints(&state->runningSum, found, b, curve);
     state->pendingBlocks = kept;
     return AbsorbResult::absorbed;
 }

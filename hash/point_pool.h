@@ -19,6 +19,8 @@
 
 #include "curve/curve.h"
 #include "curve/projective.h"
+#include "field/field_batch.h"
+#include "field/field_lanes.h"
 #include "hash/hash_interface.h"
 
 namespace curvehash {
@@ -27,15 +29,22 @@ namespace curvehash {
 // must have room).
 void poolAppend(PointPool* pool, const Point& P, const CurveParams* curve);
 
+// Lane groups that hold one denominator per pair of a full pool, as many as
+// fieldInvertLanes needs for them.
+inline constexpr std::size_t poolPairGroups = invertLanesGroups(pointPoolCapacity / 2);
+
 // First step: settle the pairs with equal x and write x1 + x2 of each other
-// pair, in pool order, into `denominators` (room for pool->count / 2).
-// Returns the number written.
-std::size_t poolPairDenominators(PointPool* pool, FieldElement* denominators, const CurveParams* curve);
+// pair, in pool order, as elements 0, 1, ... of `denominators` in lane form
+// (element e in lane e % 4 of group e / 4; room for pool->count / 2
+// elements). Returns the number written.
+std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, const CurveParams* curve);
 
 // Second step: `inverses` holds the inverses of the denominators of the
-// first step, in their order. Every pair becomes its sum; points at
-// infinity leave the pool.
-void poolCombinePairs(PointPool* pool, const FieldElement* inverses, const CurveParams* curve);
+// first step, in their order and lane form; the lanes of its last group
+// past them must hold field elements (fieldInvertLanes puts 1 there). Every
+// pair becomes its sum, four pairs at a time through the lane routines, and
+// the sums close up in pool order; points at infinity leave the pool.
+void poolCombinePairs(PointPool* pool, const LaneGroup* inverses, const CurveParams* curve);
 
 // Pairwise rounds, one batched inversion each, until at most `atMost`
 // points are left.

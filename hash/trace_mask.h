@@ -7,6 +7,7 @@
 #pragma once
 
 #include "curve/curve.h"
+#include "field/field_lanes.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -20,6 +21,17 @@ inline unsigned maskedTrace(const Word* t, const Word* mask, std::size_t wordCou
     Word folded = 0;
     for (std::size_t i = 0; i < wordCount; ++i) folded ^= t[i] & mask[i];
     return static_cast<unsigned>(__builtin_parityll(static_cast<unsigned long long>(folded)));
+}
+
+// The same for lane `lane` of a lane group, with the mask as 64-bit limbs
+// (`pairs` limb pairs of it are read).
+inline unsigned maskedTraceLane(const LaneGroup& t, std::size_t lane, const LaneLimb* mask, std::size_t pairs) {
+    LaneLimb folded = 0;
+    for (std::size_t q = 0; q < pairs; ++q) {
+        folded ^= t.limbs[laneLimbIndex(lane, 2 * q)] & mask[2 * q];
+        folded ^= t.limbs[laneLimbIndex(lane, 2 * q + 1)] & mask[2 * q + 1];
+    }
+    return static_cast<unsigned>(__builtin_parityll(folded));
 }
 
 }  // namespace curvehash

@@ -90,6 +90,13 @@ typedef struct curvehash_state {
  * CURVEHASH_VERSION_STRING, the version of the header they were built with. */
 CURVEHASH_API const char *curvehash_version(void);
 
+/* NULL when the library can work; otherwise a message saying why not: the
+ * environment variable CURVEHASH_FIELD_PATH names a field arithmetic path
+ * (portable, clmul128, clmul256, clmul512) that is unknown or that this
+ * processor cannot run. curvehash_init and the one-shot calls then return
+ * CURVEHASH_FAIL. */
+CURVEHASH_API const char *curvehash_setup_error(void);
+
 /* Start a message with a digest of digest_bits bits. CURVEHASH_OK, or
  * CURVEHASH_BAD_LENGTH (the state then refuses every call until a
  * successful curvehash_init), or CURVEHASH_FAIL for a null state. Any

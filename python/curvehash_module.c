@@ -268,6 +268,11 @@ static int add_type(PyObject *module, const char *name, PyTypeObject *type) {
 
 PyMODINIT_FUNC PyInit__curvehash(void) {
     PyObject *module;
+    const char *setup_error = curvehash_setup_error();
+    if (setup_error != NULL) {
+        PyErr_SetString(PyExc_ImportError, setup_error);
+        return NULL;
+    }
     if (PyType_Ready(&HashType) < 0 || PyType_Ready(&PartialType) < 0) return NULL;
     if (PartialInfoType.tp_name == NULL && PyStructSequence_InitType2(&PartialInfoType, &partial_info_desc) < 0)
         return NULL;

@@ -1,6 +1,9 @@
 // Writes the half-trace tables of the carry-less-multiply backend as a C++
 // source file: for each field, row (c, v) is H(v * x^(4c)) for every 4-bit
-// chunk c of an element and every chunk value v, where
+// chunk c of an element and every chunk value v; for B-283 the same with
+// 8-bit chunks, and for B-409 and B-571 the table of the odd bits: row
+// (c, v) is the sum of H(x^(2k + 1)) over the set bits j of the 8-bit value
+// v, k = 8c + j; where
 // H(a) = a + a^4 + a^16 + ... + a^(4^n), n = (m - 1) / 2.
 //
 // H is linear over GF(2), so a row is the sum of H(x^i) over its chunk's set
@@ -50,7 +53,9 @@ private:
     std::vector<Poly> squares_;
 };
 
-template <class Field>
+enum class Layout { nibbles, bytes, oddBytes };
+
+template <class Field, Layout Rows>
 std::vector<Limb> buildTable() {
     const Squarer<Field> square;
     constexpr unsigned n = (Field::m - 1) / 2;
@@ -70,13 +75,17 @@ std::vector<Limb> buildTable() {
         images[i] = sum;
     }
 
-    return curvehash::tools::chunkTable<Field>(images);
+    if constexpr (Rows == Layout::oddBytes) {
+        return curvehash::tools::oddByteTable<Field>(images);
+    } else {
+        return curvehash::tools::chunkTable<Field, Rows == Layout::bytes ? 8 : 4>(images);
+    }
 }
 
-template <class Field>
+template <class Field, Layout Rows = Layout::nibbles>
 void writeTable(std::FILE* out, const char* name) {
-    const std::vector<Limb> table = buildTable<Field>();
-    std::fprintf(out, "\nalignas(64) const Limb %s[%zu] = {\n", name, Field::tableLimbs);
+    const std::vector<Limb> table = buildTable<Field, Rows>();
+    std::fprintf(out, "\nalignas(64) const Limb %s[%zu] = {\n", name, table.size());
     curvehash::tools::writeHexLiterals(out, table, 64, 6);
     std::fprintf(out, "\n};\n");
 }
@@ -94,6 +103,9 @@ int main(int argc, char** argv) {
         writeTable<LimbField283>(out, "halfTraceChunkTable283");
         writeTable<LimbField409>(out, "halfTraceChunkTable409");
         writeTable<LimbField571>(out, "halfTraceChunkTable571");
+        writeTable<LimbField283, Layout::bytes>(out, "halfTraceByteTable283");
+        writeTable<LimbField409, Layout::oddBytes>(out, "halfTraceOddTable409");
+        writeTable<LimbField571, Layout::oddBytes>(out, "halfTraceOddTable571");
         std::fprintf(out, "\n}  // namespace curvehash::clmul\n#endif\n");
         return true;
     });

@@ -35,18 +35,40 @@ void timesX(Poly& a) {
 }
 
 // The chunk table of a linear map L given by images[i] = L(x^i): row (c, v),
-// for each 4-bit chunk c of an element and each chunk value v, is
-// L(v * x^(4c)), the sum of the images of the chunk's set bits.
-template <class Field>
+// for each Bits-bit chunk c of an element (4 or 8 bits) and each chunk value
+// v, is L(v * x^(Bits c)), the sum of the images of the chunk's set bits.
+template <class Field, unsigned Bits = 4>
 std::vector<Limb> chunkTable(const std::vector<Poly>& images) {
-    std::vector<Limb> table(Field::tableLimbs, 0);
-    for (unsigned c = 0; c < Field::nibbles; ++c)
-        for (unsigned v = 0; v < 16; ++v) {
-            Limb* row = &table[(std::size_t{c} * 16 + v) * Field::limbs];
-            for (unsigned j = 0; j < 4; ++j) {
-                const unsigned bit = 4 * c + j;
+    constexpr unsigned chunks = (Field::m + Bits - 1) / Bits;
+    constexpr unsigned values = 1u << Bits;
+    std::vector<Limb> table(std::size_t{chunks} * values * Field::limbs + 1, 0);
+    for (unsigned c = 0; c < chunks; ++c)
+        for (unsigned v = 0; v < values; ++v) {
+            Limb* row = &table[(std::size_t{c} * values + v) * Field::limbs];
+            for (unsigned j = 0; j < Bits; ++j) {
+                const unsigned bit = Bits * c + j;
                 if (((v >> j) & 1u) == 0 || bit >= Field::m) continue;
                 for (unsigned w = 0; w < Field::limbs; ++w) row[w] ^= images[bit][w];
+            }
+        }
+    return table;
+}
+
+// The table of L on the odd exponents: row (c, v), for each chunk c of
+// Field::oddChunkBits bits of the n = (m - 1) / 2 gathered odd bits and each
+// chunk value v, is the sum of images[2k + 1] over the set bits j of v,
+// k = oddChunkBits c + j below n.
+template <class Field>
+std::vector<Limb> oddByteTable(const std::vector<Poly>& images) {
+    constexpr unsigned bits = Field::oddChunkBits;
+    std::vector<Limb> table(Field::oddTableLimbs, 0);
+    for (unsigned c = 0; c < Field::oddChunks; ++c)
+        for (unsigned v = 0; v < (1u << bits); ++v) {
+            Limb* row = &table[((std::size_t{c} << bits) + v) * Field::limbs];
+            for (unsigned j = 0; j < bits; ++j) {
+                const unsigned k = bits * c + j;
+                if (((v >> j) & 1u) == 0 || k >= Field::oddBits) continue;
+                for (unsigned w = 0; w < Field::limbs; ++w) row[w] ^= images[2 * k + 1][w];
             }
         }
     return table;

@@ -9,7 +9,14 @@
 
 namespace curvehash {
 
-constinit const FieldRoutines clmul128Routines = clmul::TargetRoutines<clmul::Path128>::table();
+// The single-element routines of this unit with the lane kernels of
+// clmul128_lanes.cpp, which read the lane form directly.
+constinit const FieldRoutines clmul128Routines = [] {
+    FieldRoutines routines = clmul::TargetRoutines<clmul::Path128>::table();
+    routines.mulLanes = clmul128MulLanes;
+    routines.squareLanes = clmul128SquareLanes;
+    return routines;
+}();
 
 }  // namespace curvehash
 

@@ -7,7 +7,8 @@
 
 #if CURVEHASH_HAVE_CLMUL
 
-#define CURVEHASH_CLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1,avx,avx2,vpclmulqdq")))
+#define CURVEHASH_CLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1,avx,avx2,vpclmulqdq,bmi2")))
+#define CURVEHASH_CLMUL_PEXT 1
 #include "field/clmul/clmul_kernels.h"
 
 namespace curvehash {
@@ -120,6 +121,7 @@ struct RowSum256 {
 // multiplies): for 5 and 7 limbs the lane shuffles it needs cost as much as
 // the multiplies it saves (see bench/field_clmul_ops.cpp).
 struct Path256 {
+    static constexpr bool foldsHalfTrace = true;
     template <unsigned N>
     CURVEHASH_CLMUL_INLINE static void multiply(Product<N>& p, const Element<N>& a, const Element<N>& b) {
         if constexpr (N >= 9) {
@@ -135,7 +137,14 @@ struct Path256 {
 }  // namespace
 }  // namespace clmul
 
-constinit const FieldRoutines clmul256Routines = clmul::TargetRoutines<clmul::Path256>::table();
+// The single-element routines of this unit with the two-lane kernels of
+// clmul256_lanes.cpp.
+constinit const FieldRoutines clmul256Routines = [] {
+    FieldRoutines routines = clmul::TargetRoutines<clmul::Path256>::table();
+    routines.mulLanes = clmul256MulLanes;
+    routines.squareLanes = clmul256SquareLanes;
+    return routines;
+}();
 
 }  // namespace curvehash
 

@@ -37,6 +37,20 @@ struct LimbField {
     // (16c + v) * limbs. One spare Limb at the end lets the kernels read
     // every row, the last one too, with 16-byte loads.
     static constexpr std::size_t tableLimbs = std::size_t{nibbles} * 16 * limbs + 1;
+    // The same with 8-bit chunks ("byte tables"): half the rows to add for
+    // sixteen times the size, row (c, v) at Limb (256c + v) * limbs.
+    static constexpr unsigned bytes = (M + 7) / 8;
+    static constexpr std::size_t byteTableLimbs = std::size_t{bytes} * 256 * limbs + 1;
+    // The half-trace's table of the odd bits: n = (m - 1) / 2 odd exponents
+    // 1, 3, ..., m - 2, their bits gathered into an n-bit value and cut
+    // into chunks of oddChunkBits bits; row (c, v) at Limb
+    // (2^oddChunkBits c + v) * limbs. 4-bit chunks: twice the rows of
+    // 8-bit ones, from a table a sixteenth the size, which measured as fast
+    // in the hash's loop for B-409 and B-571.
+    static constexpr unsigned oddBits = (M - 1) / 2;
+    static constexpr unsigned oddChunkBits = 4;
+    static constexpr unsigned oddChunks = (oddBits + oddChunkBits - 1) / oddChunkBits;
+    static constexpr std::size_t oddTableLimbs = (std::size_t{oddChunks} << oddChunkBits) * limbs + 1;
 };
 
 using LimbField283 = LimbField<283, 12, 7, 5, 0>;

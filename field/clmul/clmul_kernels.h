@@ -23,11 +23,16 @@
 #include "field/clmul/multi_square_tables.h"
 #include "field/field_id.h"
 #include "field/field_routines.h"
+#include "field/lanes_one_by_one.h"
 #include "field/word.h"
 
 #define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
 
 #include "field/clmul/vector128.h"
+
+#ifndef CURVEHASH_CLMUL_PEXT
+#define CURVEHASH_CLMUL_PEXT 0
+#endif
 
 namespace curvehash::clmul {
 namespace {
@@ -230,7 +235,8 @@ CURVEHASH_CLMUL_INLINE void reduceSmallTail(Element<Field::limbs>& r, const Prod
     // H g reaches a little past x^m: fold those few bits (at most the degree
     // of g) once more; t g then lies within limb 0.
     const Vec128 top = r.pair[topPair];
-    const Vec128 t = or128(shiftLimbsRight(top, M % 64), shiftLimbsLeft(highLimbDown(top), 64 - M % 64));
+    const Vec128 t = or128(shiftLimbsRight(top, M % 64),
+                                   shiftLimbsLeft(highLimbDown(top), 64 - M % 64));
     r.pair[0] = xor128(r.pair[0], clmul<0x00>(t, g));
     r.pair[topPair] = and128(top, lowMask);
 }
@@ -259,8 +265,8 @@ CURVEHASH_CLMUL_INLINE void reduce(Element<7>& r, const Product<7>& p) {
 #pragma GCC unroll 4
     for (unsigned q = 0; q < 4; ++q) {
         high[q] = highPair<M, 7>(p, q);
-        up[q] = shiftLimbsLeft(high[q], 23);   // h_j << 23 into limb j + 1
-        down[q] = shiftLimbsRight(high[q], 41); // h_j >> 41 into limb j + 2
+        up[q] = shiftLimbsLeft(high[q], 23);    // h_j << 23 into limb j + 1
+        down[q] = shiftLimbsRight(high[q], 41);  // h_j >> 41 into limb j + 2
     }
 #pragma GCC unroll 4
     for (unsigned q = 0; q < 4; ++q) {
@@ -314,6 +320,14 @@ struct RowSum128 {
     }
 };
 
+// The limbs of an element in memory, for table lookups by their chunks.
+template <unsigned N>
+CURVEHASH_CLMUL_INLINE void spillLimbs(Limb (&limbs)[2 * Element<N>::pairs], const Element<N>& a) {
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q)
+        store128(limbs + 2 * q, a.pair[q]);
+}
+
 // Adds the rows of `chunks` 4-bit chunks of `limb`, from the lowest, to sum;
 // each chunk's block of 16 rows follows the previous one in the table.
 template <unsigned N, class RowSum>
@@ -334,9 +348,7 @@ CURVEHASH_CLMUL_INLINE void applyChunkTable(Element<Field::limbs>& out, const El
                                             const Limb* table) {
     constexpr unsigned N = Field::limbs;
     alignas(16) Limb limbs[2 * Element<N>::pairs];
-#pragma GCC unroll 10
-    for (unsigned q = 0; q < Element<N>::pairs; ++q)
-        store128(limbs + 2 * q, a.pair[q]);
+    spillLimbs(limbs, a);
     RowSum sum;
     const Limb* block = table;
     for (unsigned w = 0; w + 1 < N; ++w) block = addChunkRows<N>(sum, block, limbs[w], 16);
@@ -359,13 +371,124 @@ CURVEHASH_CLMUL_INLINE const Limb* halfTraceChunkTable() {
     if constexpr (Field::m == 571) return halfTraceChunkTable571;
 }
 
-// out <- H(a with bit 0 cleared). The half-trace is linear, so one table
-// row per 4-bit chunk replaces the bit-serial passes of the portable code.
+// Adds to `sum` one row per Bits-bit chunk (4 or 8) of the first `chunks`
+// chunks of `limbs`, lowest first, from a chunk table: 2^Bits rows of N
+// limbs for each chunk position.
+template <unsigned N, unsigned Bits, class RowSum>
+CURVEHASH_CLMUL_INLINE void addChunkRowsOf(RowSum& sum, const Limb* table, const Limb* limbs, unsigned chunks) {
+    constexpr unsigned perLimb = 64 / Bits;
+    const Limb* block = table;
+    for (unsigned w = 0; perLimb * w < chunks; ++w) {
+        Limb limb = limbs[w];
+        const unsigned here = chunks - perLimb * w < perLimb ? chunks - perLimb * w : perLimb;
+#pragma GCC unroll 16
+        for (unsigned c = 0; c < here; ++c) {
+            sum.add(block + (limb & ((Limb{1} << Bits) - 1)) * N);
+            limb >>= Bits;
+            block += (std::size_t{1} << Bits) * N;
+        }
+    }
+}
+
+// out <- L(a) from a table of 8-bit chunks (LimbField::byteTableLimbs).
+template <class Field, class RowSum>
+CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
+                                           const Limb* table) {
+    constexpr unsigned N = Field::limbs;
+    alignas(16) Limb limbs[2 * Element<N>::pairs];
+    spillLimbs(limbs, a);
+    RowSum sum;
+    addChunkRowsOf<N, 8>(sum, table, limbs, Field::bytes);
+    sum.result(out);
+}
+
+template <class Field>
+CURVEHASH_CLMUL_INLINE const Limb* halfTraceOddTable() {
+    if constexpr (Field::m == 409) return halfTraceOddTable409;
+    if constexpr (Field::m == 571) return halfTraceOddTable571;
+}
+
+// Bits 0, 2, 4, ... of a limb gathered into its low 32 bits: one PEXT where
+// the unit has BMI2 (CURVEHASH_CLMUL_PEXT, set by the unit).
+CURVEHASH_CLMUL_INLINE Limb gatherEvenBits(Limb x) {
+#if CURVEHASH_CLMUL_PEXT
+    return _pext_u64(x, 0x5555555555555555u);
+#endif
+    x &= 0x5555555555555555u;
+    x = (x | (x >> 1)) & 0x3333333333333333u;
+    x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Fu;
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFu;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFu;
+    return (x | (x >> 16)) & 0x00000000FFFFFFFFu;
+}
+
+// out <- H(a with bit 0 cleared), by folding the even bits down and one
+// table row per byte of the odd bits.
+//
+// Split v = o + e^2, o the odd-position bits and e the even-position bits
+// gathered (bit j of e is bit 2j of v). H(e^2) = H(e)^2 = H(e) + e + Tr(e),
+// and e has bits only at 1 .. n (bit 0 is clear), where the trace is 0, so
+// H(v) = H(o + e) + e. o + e has even bits only below n: folding again
+// halves their range, until no even bit is left. The odd bits that remain,
+// gathered, index a chunk table of (m - 1) / 2 bits, half the rows of a
+// table of all m bits with chunks of the same size.
+template <class Path, class Field>
+CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    constexpr unsigned N = Field::limbs;
+    alignas(16) Limb v[2 * Element<N>::pairs];
+    spillLimbs(v, a);
+    v[0] &= ~Limb{1};
+    Limb z[N] = {};
+    for (unsigned live = N;;) {  // limbs that may hold even bits
+        Limb e[N] = {};
+        Limb any = 0;
+        for (unsigned j = 0; j < live; ++j) {
+            const Limb gathered = gatherEvenBits(v[j]);
+            e[j / 2] |= gathered << (32 * (j % 2));
+            any |= gathered;
+            v[j] &= 0xAAAAAAAAAAAAAAAAu;
+        }
+        if (any == 0) break;
+        live = (live + 1) / 2;
+        for (unsigned j = 0; j < live; ++j) {
+            v[j] ^= e[j];
+            z[j] ^= e[j];
+        }
+    }
+    // The odd bits gathered: bit k is bit 2k + 1 of v.
+    constexpr unsigned oddLimbs = (Field::oddBits + 63) / 64;
+    Limb odd[oddLimbs + 1] = {};
+    for (unsigned j = 0; j < N; ++j) odd[j / 2] |= gatherEvenBits(v[j] >> 1) << (32 * (j % 2));
+
+    typename Path::template RowSum<N> sum;
+    addChunkRowsOf<N, Field::oddChunkBits>(sum, halfTraceOddTable<Field>(), odd, Field::oddChunks);
+    sum.result(out);
+#pragma GCC unroll 10
+    for (unsigned q = 0; q < Element<N>::pairs; ++q) {
+        const Limb high = 2 * q + 1 < N ? z[2 * q + 1] : 0;
+        out.pair[q] = xor128(out.pair[q], fromLimbs(high, z[2 * q]));
+    }
+}
+
+// out <- H(a with bit 0 cleared). The half-trace is linear: one table row
+// per 4-bit chunk of a on the 128-bit path; on the 256-bit path one per
+// byte for B-283 (36 rows), and for B-409 and B-571, where PEXT gathers the
+// bits, folding and one row per 4-bit chunk of the odd bits (51 and 72
+// rows).
 template <class Path, class Field>
 CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    using RowSum = typename Path::template RowSum<Field::limbs>;
+    if constexpr (Path::foldsHalfTrace && Field::m != 283) {
+        halfTraceByFolding<Path, Field>(out, a);
+        return;
+    }
     Element<Field::limbs> even = a;
     even.pair[0] = andNot128(fromLow32(1), even.pair[0]);
-    applyChunkTable<Field, typename Path::template RowSum<Field::limbs>>(out, even, halfTraceChunkTable<Field>());
+    if constexpr (Path::foldsHalfTrace) {
+        applyByteTable<Field, RowSum>(out, even, halfTraceByteTable283);
+    } else {
+        applyChunkTable<Field, RowSum>(out, even, halfTraceChunkTable<Field>());
+    }
 }
 
 // ---- Field operations over a product path ------------------------------------------
@@ -374,6 +497,7 @@ CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const E
 // where wider registers pay.
 
 struct Path128 {
+    static constexpr bool foldsHalfTrace = false;
     template <unsigned N>
     CURVEHASH_CLMUL_INLINE static void multiply(Product<N>& p, const Element<N>& a, const Element<N>& b) {
         multiplyKaratsuba128(p, a, b);
@@ -506,7 +630,9 @@ struct TargetRoutines {
     CURVEHASH_CLMUL_TARGET static void halfTrace(Word* out, FieldId field, Word* a) {
         dispatchWords<Operation::halfTrace, Path>(out, field, a, nullptr);
     }
-    static constexpr FieldRoutines table() { return {mul, square, invert, halfTrace}; }
+    static constexpr FieldRoutines table() {
+        return {mul, square, invert, halfTrace, lanesMulOneByOne<mul>, lanesSquareOneByOne<square>};
+    }
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 struct ClmulSupport {
     bool narrow = false;  // the 128-bit path
     bool wide = false;    // the 256-bit path
+    bool widest = false;  // the 512-bit lanes
 };
 
 // Register state the operating system saves, XCR0 (needs OSXSAVE).
@@ -38,7 +39,11 @@ ClmulSupport detectClmul() {
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return support;
     const bool avx2 = (ebx & bit_AVX2) != 0;
     const bool vpclmul = (ecx & bit_VPCLMULQDQ) != 0;
-    support.wide = avx2 && vpclmul;
+    const bool bmi2 = (ebx & bit_BMI2) != 0;
+    support.wide = avx2 && vpclmul && bmi2;
+    // Opmask, upper ZMM halves and ZMM16-31 state enabled as well.
+    const bool avx512f = (ebx & bit_AVX512F) != 0;
+    support.widest = support.wide && avx512f && (enabledStateMask() & 0xE6) == 0xE6;
     return support;
 }
 
@@ -51,6 +56,7 @@ const ClmulSupport& clmulSupport() {
 
 bool clmul128Available() { return clmulSupport().narrow; }
 bool clmul256Available() { return clmulSupport().wide; }
+bool clmul512Available() { return clmulSupport().widest; }
 
 }  // namespace curvehash
 

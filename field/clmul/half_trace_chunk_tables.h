@@ -12,4 +12,15 @@ extern const Limb halfTraceChunkTable283[LimbField283::tableLimbs];
 extern const Limb halfTraceChunkTable409[LimbField409::tableLimbs];
 extern const Limb halfTraceChunkTable571[LimbField571::tableLimbs];
 
+// B-283 with 8-bit chunks (layout of LimbField::byteTableLimbs), 369 KB:
+// half the rows of the 4-bit table per half-trace.
+extern const Limb halfTraceByteTable283[LimbField283::byteTableLimbs];
+
+// The odd-bit tables of B-409 and B-571 (layout of
+// LimbField::oddTableLimbs), 4-bit chunks, 46 KB and 83 KB: row (c, v) is
+// the sum of H(x^(2k + 1)) over the set bits j of v, k = 4c + j. Tables of
+// 8-bit chunks (373 KB and 663 KB) measured no faster in the hash's loop.
+extern const Limb halfTraceOddTable409[LimbField409::oddTableLimbs];
+extern const Limb halfTraceOddTable571[LimbField571::oddTableLimbs];
+
 }  // namespace curvehash::clmul

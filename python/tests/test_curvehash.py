@@ -6,7 +6,10 @@ tests check as well.
 """
 import array
 import copy
+import os
 import pickle
+import subprocess
+import sys
 import threading
 import unittest
 
@@ -248,6 +251,28 @@ class Threads(unittest.TestCase):
             ticks[0] += 1
         worker.join()
         self.assertGreater(seen["ticks"], 3)
+
+
+class FieldPathChoice(unittest.TestCase):
+    """CURVEHASH_FIELD_PATH picks the field arithmetic; a name the library
+    cannot follow makes the import fail instead of falling back."""
+
+    def import_with(self, value):
+        env = dict(os.environ, CURVEHASH_FIELD_PATH=value)
+        code = "import curvehash; print(curvehash.curvehash_224(b'abc').hexdigest())"
+        return subprocess.run([sys.executable, "-c", code], env=env,
+                              capture_output=True, text=True, check=False)
+
+    def test_unknown_path_fails_the_import(self):
+        result = self.import_with("clmul1024")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("ImportError: CURVEHASH_FIELD_PATH=clmul1024: unknown field path",
+                      result.stderr)
+
+    def test_portable_path_gives_the_same_digest(self):
+        result = self.import_with("portable")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.strip(), ABC[224])
 
 
 if __name__ == "__main__":

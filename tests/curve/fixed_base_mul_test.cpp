@@ -1,6 +1,7 @@
 // fixedBaseMul and fixedBaseMulProjective against OpenSSL's EC_POINT_mul with the generator.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "curve/projective.h"
@@ -9,6 +10,12 @@
 
 namespace curvehash::test {
 namespace {
+
+const std::pair<FixedBaseChains, const char*> everyWayOfSumming[] = {
+    {FixedBaseChains::one, "one chain"},
+    {FixedBaseChains::interleaved, "two interleaved chains"},
+    {FixedBaseChains::lanes, "four chains in lanes"},
+};
 
 class FixedBaseMulTest : public CurveTest {
 protected:
@@ -22,12 +29,27 @@ protected:
         return out;
     }
 
+    // k * G through the projective sum, summed the given way.
+    Point multiplyInChains(const std::vector<Word>& scalar, FixedBaseChains chains) {
+        ProjectivePoint R{};
+        fixedBaseMulProjectiveChains(&R, scalar.size(), scalar.data(), curve, chains);
+        Point out{};
+        projectiveToAffine(&out, &R, curve);
+        return out;
+    }
+
     // Scalars must lie below 2^limitBits().
     unsigned limitBits() const { return static_cast<unsigned>(4 * curveCase().entries); }
 
     std::vector<Word> powerOfTwo(unsigned exponent) const {
         std::vector<Word> words(std::max<std::size_t>(k, exponent / wordBits + 1));
         words[exponent / wordBits] = Word{1} << (exponent % wordBits);
+        return words;
+    }
+
+    std::vector<Word> powerOfTwoPlusOne(unsigned exponent) const {
+        std::vector<Word> words = powerOfTwo(exponent);
+        words[0] |= 1;
         return words;
     }
 
@@ -66,6 +88,10 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
         {"0x81: a negative window digit", {0x81}},
         {"0xFF: a carry past the top window", {0xFF}},
         {"0x80FF: a carry into the largest digit", {0x80FF}},
+        {"0x100: the second accumulator alone", {0x100}},
+        {"0x1FF: a carry from the first accumulator into the second", {0x1FF}},
+        {"2^24: the fourth accumulator alone", {Word{1} << 24}},
+        {"2^32 + 1: the first accumulator twice", powerOfTwoPlusOne(32)},
         {"2^(m-1) - 1: every window 0xFF", minusOne(powerOfTwo(m - 1))},
         {"2^(4e) - 1: all ones up to the limit", minusOne(powerOfTwo(limitBits()))},
         {"2^(4e - 1): top bit only", powerOfTwo(limitBits() - 1)},
@@ -75,7 +101,11 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
     };
     for (int i = 0; i < 6; ++i) cases.push_back({"random " + std::to_string(i), randomBits(m - 1)});
     for (const ScalarCase& c : cases) {
-        EXPECT_TRUE(samePoint(multiply(c.scalar), referenceMultiple(c.scalar.data(), c.scalar.size()), k)) << c.name;
+        const Point expected = referenceMultiple(c.scalar.data(), c.scalar.size());
+        EXPECT_TRUE(samePoint(multiply(c.scalar), expected, k)) << c.name;
+        for (const auto& [chains, name] : everyWayOfSumming) {
+            EXPECT_TRUE(samePoint(multiplyInChains(c.scalar, chains), expected, k)) << c.name << ", " << name;
+        }
     }
 }
 
@@ -83,6 +113,8 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
 // 2^(8j - 1): the windows below j sum to exactly L, so the last addition
 // meets its own operand and must double. Such an L exists where n lies just
 // below a power of two (B-283, B-571), not for B-409, whose n lies just above.
+// Only the single chain meets this case; the accumulators of the default
+// split each hold part of L.
 TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
     const int top = static_cast<int>(windowBits * (curve->windowCount - 1));
     const Bignum n = toBignum(curve->order, k);
@@ -98,7 +130,10 @@ TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
         ASSERT_EQ(BN_add(scalar.get(), low.get(), entry.get()), 1);
         std::vector<Word> words(k);
         fromBignum(words.data(), k, scalar.get());
-        EXPECT_TRUE(samePoint(multiply(words), referenceMultiple(scalar.get()), k)) << "digit " << d;
+        const Point expected = referenceMultiple(scalar.get());
+        EXPECT_TRUE(samePoint(multiplyInChains(words, FixedBaseChains::one), expected, k))
+            << "digit " << d << ", one chain";
+        EXPECT_TRUE(samePoint(multiply(words), expected, k)) << "digit " << d;
     }
     EXPECT_EQ(found, curveCase().m != 409);
 }

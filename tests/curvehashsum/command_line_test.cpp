@@ -50,6 +50,20 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAHint) {
     }
 }
 
+// A field path the environment asks for and cannot have is refused like a
+// usage error, before any file is read; --help still works.
+TEST_F(CommandLineTest, AnUnknownFieldPathIsAUsageError) {
+    setenv("CURVEHASH_FIELD_PATH", "clmul1024", 1);
+    const RunResult refused = run({"-a", "224", "no-such-file"});
+    const RunResult help = run({"--help"});
+    unsetenv("CURVEHASH_FIELD_PATH");
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(refused.err.starts_with("curvehashsum: CURVEHASH_FIELD_PATH=clmul1024: unknown field path"))
+        << refused.err;
+    EXPECT_EQ(help.exitStatus, 0);
+}
+
 TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     RunResult result = run({"--help", "ignored-file"});
     EXPECT_EQ(result.exitStatus, 0);

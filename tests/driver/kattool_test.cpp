@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/width_tag.h"
+#include "field/field_path.h"
 #include "fixture_expectations.h"
 
 namespace kat::test {
@@ -47,6 +48,60 @@ TEST(KatTool, StopsAtFirstFailureAfterThe224BitFiles) {
     EXPECT_EQ(readFile(dir / shortName), expectedShortFile(224, widthTag));
     EXPECT_EQ(readFile(dir / longName), expectedLongFile(224, widthTag));
     EXPECT_EQ(readFile(dir / extremelyLongName), expectedExtremelyLongFile(224, widthTag));
+}
+
+// Sets an environment variable for the programs this test starts, and
+// removes it again.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnvironment() { unsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+};
+
+// A field path that the environment asks for and that is unknown, or that
+// this processor or build cannot run, stops the program before it reads or
+// writes anything, with the status of a usage error.
+TEST(KatTool, RefusesAFieldPathItCannotRun) {
+    std::vector<std::string> refused = {"clmul1024", "CLMUL256"};
+    for (curvehash::FieldPath path : curvehash::allFieldPaths)
+        if (!curvehash::fieldPathAvailable(path)) refused.push_back(curvehash::fieldPathName(path));
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        copyFixtures(dir.path());
+        const std::set<std::string> before = filesIn(dir.path());
+        const ScopedEnvironment environment(curvehash::fieldPathVariable, name);
+        const ProgramRun run = runProgram(katTool, dir.path());
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(std::string(programName) + ": CURVEHASH_FIELD_PATH=" + name + ": "))
+            << run.err;
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+// Every path this processor runs, asked for by name, writes the same files
+// (the 224-bit ones: without MonteCarlo.txt the run ends there, before the
+// chains that take the portable path most of a minute).
+TEST(KatTool, EveryFieldPathWritesTheSameFiles) {
+    for (curvehash::FieldPath path : curvehash::availableFieldPaths()) {
+        SCOPED_TRACE(curvehash::fieldPathName(path));
+        ScratchDir dir;
+        copyFixtures(dir.path());
+        fs::remove(dir / "MonteCarlo.txt");
+        const ScopedEnvironment environment(curvehash::fieldPathVariable, curvehash::fieldPathName(path));
+        const ProgramRun run = runProgram(katTool, dir.path());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(readFile(dir / resultName("ShortMsgKAT", 224, widthTag)), expectedShortFile(224, widthTag));
+        EXPECT_EQ(readFile(dir / resultName("LongMsgKAT", 224, widthTag)), expectedLongFile(224, widthTag));
+        EXPECT_EQ(readFile(dir / resultName("ExtremelyLongMsgKAT", 224, widthTag)),
+                  expectedExtremelyLongFile(224, widthTag));
+    }
 }
 
 struct FailureCase {

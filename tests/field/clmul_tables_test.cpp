@@ -45,20 +45,27 @@ Limbs limbsOf(const BIGNUM* value, std::size_t limbCount) {
 
 // A chunk table of a linear map L holds, in row (c, v), L(v * x^(4c)): the
 // sum of images[i] = L(x^i) over the set bits i = 4c + j of the chunk below
-// m. Returns "" when every row does, else where the first wrong row is and
-// how many there are.
-template <class Field>
+// m (x^(8c) and 8c + j for Bits = 8). With Odd, the table covers the odd
+// exponents only, in chunks of b = Field::oddChunkBits bits: row (c, v) is
+// the sum of images[2k + 1] over the set bits j of v, k = bc + j below
+// (m - 1) / 2. Returns "" when every row is right, else where the first
+// wrong row is and how many there are.
+template <class Field, bool Odd = false, unsigned Bits = 4>
 std::string chunkTableMismatch(const Limb* table, const std::vector<Limbs>& images) {
     std::size_t wrongRows = 0;
     std::string firstWrong;
-    for (unsigned c = 0; c < Field::nibbles; ++c) {
-        for (unsigned v = 0; v < 16; ++v) {
+    constexpr unsigned bits = Odd ? Field::oddChunkBits : Bits;
+    constexpr unsigned values = 1u << bits;
+    constexpr unsigned positions = Odd ? Field::oddBits : Field::m;
+    for (unsigned c = 0; c < (positions + bits - 1) / bits; ++c) {
+        for (unsigned v = 0; v < values; ++v) {
             Limbs want{};
-            for (unsigned j = 0; j < 4; ++j) {
-                if (((v >> j) & 1u) == 0 || 4 * c + j >= Field::m) continue;
-                for (unsigned w = 0; w < Field::limbs; ++w) want[w] ^= images[4 * c + j][w];
+            for (unsigned j = 0; j < bits; ++j) {
+                const unsigned k = bits * c + j;
+                if (((v >> j) & 1u) == 0 || k >= positions) continue;
+                for (unsigned w = 0; w < Field::limbs; ++w) want[w] ^= images[Odd ? 2 * k + 1 : k][w];
             }
-            const Limb* row = table + (std::size_t{16} * c + v) * Field::limbs;
+            const Limb* row = table + (std::size_t{values} * c + v) * Field::limbs;
             if (std::memcmp(row, want.data(), 8 * Field::limbs) != 0 && wrongRows++ == 0)
                 firstWrong = "chunk " + std::to_string(c) + ", value " + std::to_string(v);
         }
@@ -100,7 +107,7 @@ TEST(ClmulTables, MultiSquareTablesFollowTheirRule) {
 
 // Row (c, v) of a half-trace table must be H(v * x^(4c)), with H(x^i) from
 // its definition, x^i + x^(4i) + ... + x^(i 4^n), in OpenSSL's arithmetic.
-template <class Field>
+template <class Field, bool Odd = false, unsigned Bits = 4>
 void expectHalfTraceTableFollowsRule(const FieldCase& field, const Limb* table) {
     ASSERT_EQ(field.m, Field::m);
     BnContext ctx = newBnContext();
@@ -111,13 +118,17 @@ void expectHalfTraceTableFollowsRule(const FieldCase& field, const Limb* table) 
         BN_set_bit(monomial.get(), static_cast<int>(i));
         images.push_back(limbsOf(sumOfRepeatedSquares(field, monomial.get(), terms, 2, ctx.get()).get(), Field::limbs));
     }
-    EXPECT_EQ(chunkTableMismatch<Field>(table, images), "") << field.name;
+    EXPECT_EQ((chunkTableMismatch<Field, Odd, Bits>(table, images)), "")
+        << field.name << (Odd ? ", odd bits" : "") << ", chunks of " << Bits << " bits";
 }
 
 TEST(ClmulTables, HalfTraceTablesFollowTheirRule) {
     expectHalfTraceTableFollowsRule<clmul::LimbField283>(fieldCases[0], clmul::halfTraceChunkTable283);
     expectHalfTraceTableFollowsRule<clmul::LimbField409>(fieldCases[1], clmul::halfTraceChunkTable409);
     expectHalfTraceTableFollowsRule<clmul::LimbField571>(fieldCases[2], clmul::halfTraceChunkTable571);
+    expectHalfTraceTableFollowsRule<clmul::LimbField283, false, 8>(fieldCases[0], clmul::halfTraceByteTable283);
+    expectHalfTraceTableFollowsRule<clmul::LimbField409, true>(fieldCases[1], clmul::halfTraceOddTable409);
+    expectHalfTraceTableFollowsRule<clmul::LimbField571, true>(fieldCases[2], clmul::halfTraceOddTable571);
 }
 
 #endif

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "field/clmul/clmul_config.h"
 #include "field/field_path.h"
@@ -32,13 +33,23 @@ TEST(FieldPathChoice, ListsTheAvailablePathsAndStartsOnTheWidest) {
     if (!CURVEHASH_HAVE_PMULL) {
         EXPECT_FALSE(fieldPathAvailable(FieldPath::pmull));
     }
-    // The 256-bit path needs everything the 128-bit one needs.
+    // Each wider path needs everything the narrower one needs.
     if (fieldPathAvailable(FieldPath::clmul256)) {
         EXPECT_TRUE(fieldPathAvailable(FieldPath::clmul128));
     }
+    if (fieldPathAvailable(FieldPath::clmul512)) {
+        EXPECT_TRUE(fieldPathAvailable(FieldPath::clmul256));
+    }
     // Every test that switches paths puts the previous one back, so the path
-    // in use here is the start-up choice.
-    EXPECT_EQ(currentFieldPath(), available.back());
+    // in use here is the start-up choice: the one the environment names, if
+    // it names one (CI runs the tests once per path), else the widest.
+    const char* requested = std::getenv(fieldPathVariable);
+    FieldPath want = available.back();
+    if (requested != nullptr && requested[0] != '\0') {
+        ASSERT_TRUE(fieldPathFromName(requested, &want)) << requested;
+        ASSERT_EQ(fieldPathRequestError(), nullptr);
+    }
+    EXPECT_EQ(currentFieldPath(), want);
 }
 
 TEST(FieldPathChoice, EveryPathHasRoutinesOfItsOwn) {
@@ -54,9 +65,15 @@ TEST(FieldPathChoice, EveryPathHasRoutinesOfItsOwn) {
         EXPECT_NE(routines->square, nullptr);
         EXPECT_NE(routines->invert, nullptr);
         EXPECT_NE(routines->halfTrace, nullptr);
+        EXPECT_NE(routines->mulLanes, nullptr);
+        EXPECT_NE(routines->squareLanes, nullptr);
+        // clmul512 shares clmul256's single-element routines; its lane
+        // routines are its own.
         for (FieldPath other : availableFieldPaths()) {
             if (other != path) {
-                EXPECT_NE(fieldRoutinesOf(other)->mul, routines->mul) << fieldPathName(path);
+                const FieldRoutines* theirs = fieldRoutinesOf(other);
+                EXPECT_NE(theirs->mulLanes, routines->mulLanes)
+                    << fieldPathName(path) << " and " << fieldPathName(other);
             }
         }
     }
@@ -74,8 +91,21 @@ TEST(FieldPathChoice, SwitchesToTheTableEntryAndRefusesWhatCannotRun) {
         EXPECT_EQ(activeFieldRoutines.square, fieldRoutinesOf(now)->square);
         EXPECT_EQ(activeFieldRoutines.invert, fieldRoutinesOf(now)->invert);
         EXPECT_EQ(activeFieldRoutines.halfTrace, fieldRoutinesOf(now)->halfTrace);
+        EXPECT_EQ(activeFieldRoutines.mulLanes, fieldRoutinesOf(now)->mulLanes);
     }
     useFieldPath(startPath);
+}
+
+TEST(FieldPathChoice, NamesRoundTrip) {
+    for (FieldPath path : allFieldPaths) {
+        FieldPath parsed = FieldPath::portable;
+        EXPECT_TRUE(fieldPathFromName(fieldPathName(path), &parsed));
+        EXPECT_EQ(parsed, path);
+    }
+    FieldPath untouched = FieldPath::clmul128;
+    for (const char* name : {"", "clmul", "CLMUL256", "portable ", "avx512"})
+        EXPECT_FALSE(fieldPathFromName(name, &untouched)) << '"' << name << '"';
+    EXPECT_EQ(untouched, FieldPath::clmul128);
 }
 
 }  // namespace

@@ -124,6 +124,15 @@ inline FieldElement monomial(const FieldCase& field, unsigned exponent) {
     return out;
 }
 
+// The element whose bits lo .. hi - 1 are set (hi at most m), canary above
+// the word count.
+inline FieldElement bitRange(const FieldCase& field, unsigned lo, unsigned hi) {
+    FieldElement out{};
+    for (unsigned i = lo; i < hi; ++i) out[i / wordBits] |= Word{1} << (i % wordBits);
+    fillAbove(out.data(), field.wordCount, out.size());
+    return out;
+}
+
 // A uniformly random reduced element, canary above the word count.
 inline FieldElement randomElement(std::mt19937_64& rng, const FieldCase& field) {
     std::vector<std::uint8_t> bytes((field.m + 7) / 8);

@@ -18,14 +18,6 @@
 namespace curvehash::test {
 namespace {
 
-// The element whose bits lo .. hi - 1 are set (hi at most m).
-FieldElement bitRange(const FieldCase& field, unsigned lo, unsigned hi) {
-    FieldElement out{};
-    for (unsigned i = lo; i < hi; ++i) out[i / wordBits] |= Word{1} << (i % wordBits);
-    fillAbove(out.data(), field.wordCount, out.size());
-    return out;
-}
-
 // The representation's edges, then one full 64-bit limb at a time (each limb
 // of the high half of a product, in turn, is what the reduction folds) and
 // the top 64 bits of the element.

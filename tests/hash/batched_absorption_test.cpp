@@ -23,10 +23,20 @@ Bytes blockByBlock(int digestBits, const Bytes& message, std::uint64_t dataBits)
     return digest;
 }
 
-TEST(BatchedAbsorption, MatchesBlockByBlockOnEveryPath) {
+// One instance per field path; a path this processor or build lacks is
+// skipped, by name.
+class BatchedAbsorptionOnPath : public ::testing::TestWithParam<FieldPath> {
+protected:
+    void SetUp() override {
+        if (!scope_.active()) GTEST_SKIP() << fieldPathName(GetParam()) << " path not available here";
+    }
+    test::FieldPathScope scope_{GetParam()};
+};
+
+TEST_P(BatchedAbsorptionOnPath, MatchesBlockByBlock) {
     std::mt19937_64 rng(0xBA7C4);
-    for (const FieldPath path : availableFieldPaths()) {
-        test::FieldPathScope scope(path);
+    const FieldPath path = GetParam();
+    {
         for (int digestBits : digestLengths) {
             const std::uint64_t blockBits = 8 * blockBytesOf(digestBits);
             const std::uint64_t batchBits = searchBatchBlocks * blockBits;
@@ -61,6 +71,9 @@ TEST(BatchedAbsorption, MatchesBlockByBlockOnEveryPath) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, BatchedAbsorptionOnPath, ::testing::ValuesIn(allFieldPaths),
+                         [](const ::testing::TestParamInfo<FieldPath>& info) { return test::pathParamName(info.param); });
 
 // A block whose search counter sits at its last odd value, 2^k - 1, with a
 // content for which that candidate is refused: its next step runs out.
