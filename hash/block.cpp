@@ -158,8 +158,9 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
+    // The mask's Words as 64-bit limbs, by shifts: the same on either byte order.
     LaneLimb mask[2 * maxLanePairs] = {};
-    std::memcpy(mask, state->traceMask, k * sizeof(Word));
+    for (std::size_t j = 0; j < k; ++j) mask[j * wordBits / 64] |= LaneLimb{state->traceMask[j]} << (j * wordBits % 64);
     LaneGroup b;
     laneBroadcast(b, f, curve->b);
     RecoveryLanes found;
