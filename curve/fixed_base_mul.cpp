@@ -342,7 +342,8 @@ void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords,
 FixedBaseChains fixedBaseChainsForPath(FieldPath path) {
     switch (path) {
         case FieldPath::portable: return FixedBaseChains::one;
-        case FieldPath::clmul128: return FixedBaseChains::interleaved;
+        case FieldPath::clmul128:
+        case FieldPath::pmull: return FixedBaseChains::interleaved;
         case FieldPath::clmul256:
         case FieldPath::clmul512: return FixedBaseChains::lanes;
     }

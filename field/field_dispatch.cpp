@@ -22,7 +22,7 @@
 
 #include "field/clmul/clmul_config.h"
 
-#if CURVEHASH_HAVE_CLMUL
+#if CURVEHASH_HAVE_CARRYLESS
 #include "field/clmul/clmul_paths.h"
 #endif
 
@@ -58,6 +58,11 @@ const FieldRoutines* const routinesByPath[fieldPathCount] = {
 #else
     nullptr,
     nullptr,
+    nullptr,
+#endif
+#if CURVEHASH_HAVE_PMULL
+    &pmullRoutines,
+#else
     nullptr,
 #endif
 };
@@ -126,6 +131,7 @@ const char* fieldPathName(FieldPath path) {
         case FieldPath::clmul128: return "clmul128";
         case FieldPath::clmul256: return "clmul256";
         case FieldPath::clmul512: return "clmul512";
+        case FieldPath::pmull: return "pmull";
     }
     return "unknown";
 }
@@ -152,6 +158,11 @@ bool fieldPathAvailable(FieldPath path) {
         case FieldPath::clmul128:
         case FieldPath::clmul256:
         case FieldPath::clmul512: return false;
+#endif
+#if CURVEHASH_HAVE_PMULL
+        case FieldPath::pmull: return pmullAvailable();
+#else
+        case FieldPath::pmull: return false;
 #endif
     }
     return false;

@@ -20,6 +20,7 @@
 // results. laneLoad and laneBroadcast keep it so.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,13 @@ constexpr std::size_t laneLimbIndex(std::size_t lane, std::size_t limb) {
 
 namespace lanedetail {
 
+// Two 32-bit Words copied as one 64-bit limb hold their integer with the
+// halves swapped on a big-endian host: Word 0 is the low half of the limb.
+inline LaneLimb wordPairLimb(LaneLimb copied) {
+    if constexpr (std::endian::native == std::endian::big && wordBits == 32) return std::rotl(copied, 32);
+    return copied;
+}
+
 // Limb by limb with fixed-size copies, so that each turns into one move;
 // byteCount is a multiple of 4.
 template <std::size_t Pairs>
@@ -63,6 +71,7 @@ inline void loadLimbs(LaneGroup& group, std::size_t lane, const unsigned char* s
         LaneLimb limb = 0;
         if (8 * j + 8 <= byteCount) {
             std::memcpy(&limb, src + 8 * j, 8);
+            limb = wordPairLimb(limb);
         } else if (8 * j + 4 <= byteCount) {
             std::uint32_t half;
             std::memcpy(&half, src + 8 * j, 4);
@@ -77,7 +86,8 @@ inline void storeLimbs(unsigned char* dst, const LaneGroup& group, std::size_t l
     for (std::size_t j = 0; j < 2 * Pairs; ++j) {
         const LaneLimb limb = group.limbs[laneLimbIndex(lane, j)];
         if (8 * j + 8 <= byteCount) {
-            std::memcpy(dst + 8 * j, &limb, 8);
+            const LaneLimb copied = wordPairLimb(limb);  // the rotation is its own inverse
+            std::memcpy(dst + 8 * j, &copied, 8);
         } else if (8 * j + 4 <= byteCount) {
             const auto half = static_cast<std::uint32_t>(limb);
             std::memcpy(dst + 8 * j, &half, 4);

@@ -24,19 +24,21 @@ enum class FieldPath : unsigned char {
     clmul128,  // PCLMULQDQ with SSSE3 and SSE4.1
     clmul256,  // VPCLMULQDQ on 256-bit registers with AVX2, two lanes
     clmul512,  // clmul256 with four lanes on 512-bit registers (AVX-512F)
+    pmull,     // PMULL on aarch64 NEON registers
 };
 
-inline constexpr std::size_t fieldPathCount = 4;
+inline constexpr std::size_t fieldPathCount = 5;
 inline constexpr std::array<FieldPath, fieldPathCount> allFieldPaths = {FieldPath::portable, FieldPath::clmul128,
-                                                                        FieldPath::clmul256, FieldPath::clmul512};
+                                                                        FieldPath::clmul256, FieldPath::clmul512,
+                                                                        FieldPath::pmull};
 
-// "portable", "clmul128", "clmul256" or "clmul512".
+// "portable", "clmul128", "clmul256", "clmul512" or "pmull".
 const char* fieldPathName(FieldPath path);
 
 // Whether `path` can run here. The portable path always can; the
-// carry-less ones need a build for x86-64 without CURVEHASH_PORTABLE_ONLY
-// and a processor (and, for clmul256 and clmul512, an operating system)
-// that has them.
+// carry-less ones need a build for their architecture (x86-64, or aarch64
+// for pmull) without CURVEHASH_PORTABLE_ONLY and a processor (and, for
+// clmul256 and clmul512, an operating system) that has them.
 bool fieldPathAvailable(FieldPath path);
 
 // The paths that can run here, in the order of allFieldPaths.

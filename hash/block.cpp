@@ -17,14 +17,6 @@
 namespace curvehash {
 namespace {
 
-inline Word byteSwap(Word w) {
-    if constexpr (wordBits == 64) {
-        return __builtin_bswap64(w);
-    } else {
-        return __builtin_bswap32(w);
-    }
-}
-
 // Elements one round inverts: a denominator per pool pair, a candidate per
 // try of every pending block; and the lane groups that hold them.
 constexpr std::size_t maxRoundInversions = pointPoolCapacity / 2 + searchBatchBlocks;
@@ -128,14 +120,15 @@ AbsorbResult enqueue(HashState* state) {
 
 }  // namespace
 
-void blockToWords(Word* block, std::size_t n) {
-    std::size_t low = 0, high = n - 1;
-    for (; low < high; ++low, --high) {
-        const Word w = byteSwap(block[low]);
-        block[low] = byteSwap(block[high]);
-        block[high] = w;
+void blockToWords(Word* block, const unsigned char* bytes, std::size_t n) {
+    constexpr std::size_t wordBytes = wordBits / 8;
+    // Word n - 1 - j is spelled by the bytes j * wordBytes onwards, most
+    // significant first.
+    for (std::size_t j = 0; j < n; ++j, bytes += wordBytes) {
+        Word w = 0;
+        for (std::size_t b = 0; b < wordBytes; ++b) w = static_cast<Word>(w << 8) | bytes[b];
+        block[n - 1 - j] = w;
     }
-    if (low == high) block[low] = byteSwap(block[low]);
 }
 
 AbsorbResult searchRound(HashState* state, unsigned tries) {
@@ -175,8 +168,9 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
+    // The mask's Words as 64-bit limbs, by shifts: the same on either byte order.
     LaneLimb mask[2 * maxLanePairs] = {};
-    std::memcpy(mask, state->traceMask, k * sizeof(Word));
+    for (std::size_t j = 0; j < k; ++j) mask[j * wordBits / 64] |= LaneLimb{state->traceMask[j]} << (j * wordBits % 64);
     LaneGroup b;
     laneBroadcast(b, f, curve->b);
     RecoveryLanes found;
@@ -222,8 +216,7 @@ AbsorbResult collectBlock(HashState* state, const unsigned char* bytes) {
     PendingBlock& slot = nextPendingSlot(state);
     Word* block = slot.x.data() + 2 * state->counterWords;
     const std::size_t n = blockWords(state);
-    std::memcpy(block, bytes, state->blockBytes);
-    blockToWords(block, n);
+    blockToWords(block, bytes, n);
     wordsXor(state->checksum, state->checksum, block, n);
     startSearch(state, slot, state->blockCount);
     bool overflow = false;

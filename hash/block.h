@@ -15,16 +15,12 @@
 // block with no accepted candidate stays pending with its next counter.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "hash/hash_interface.h"
 
 namespace curvehash {
-
-static_assert(std::endian::native == std::endian::little,
-              "blocks are converted in Word storage that keeps its least significant byte first");
 
 // How collecting or absorbing blocks ended.
 enum class AbsorbResult {
@@ -41,9 +37,10 @@ inline constexpr unsigned maxTriesPerBlock = 3;
 // Words of one block (and of the used part of the checksum).
 inline std::size_t blockWords(const HashState* state) { return state->blockBytes * 8 / wordBits; }
 
-// Turn the n Words of raw block bytes into the big-endian integer they spell,
-// Word 0 least significant: reverse the Word order and the bytes of each Word.
-void blockToWords(Word* block, std::size_t n);
+// The n Words of the big-endian integer that the n * W / 8 block bytes spell,
+// Word 0 least significant. The bytes are taken by shifts, so the Words are
+// the same on hosts of either byte order.
+void blockToWords(Word* block, const unsigned char* bytes, std::size_t n);
 
 // One search round over all pending blocks (each with `tries` counters,
 // 1 to maxTriesPerBlock, and pendingBlocks * tries at most

@@ -20,8 +20,11 @@ void shiftRightOne(const Word* source, std::size_t n, Word* target) {
 }
 
 void copyReversed(const Word* source, std::size_t byteCount, BitSequence* target) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
-    for (std::size_t i = 0; i < byteCount; ++i) target[i] = bytes[byteCount - 1 - i];
+    // Byte i of the integer is bits 8i to 8i + 7, wherever the host keeps them.
+    for (std::size_t i = 0; i < byteCount; ++i) {
+        const std::size_t bit = 8 * (byteCount - 1 - i);
+        target[i] = static_cast<BitSequence>(source[bit / wordBits] >> (bit % wordBits));
+    }
 }
 
 AbsorbResult collectPaddedBlock(HashState* state) {

@@ -2,7 +2,7 @@
 //
 // The field arithmetic behind the hash is chosen at start-up, by default
 // the fastest this processor runs; CURVEHASH_FIELD_PATH (portable,
-// clmul128, clmul256 or clmul512) asks for one by name. A name that is
+// clmul128, clmul256, clmul512 or pmull) asks for one by name. A name that is
 // unknown, or a path this build or processor cannot run, is refused rather
 // than replaced: the programs report it and stop, the C interface fails its
 // calls, the Python module fails to import.

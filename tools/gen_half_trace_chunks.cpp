@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     return curvehash::tools::writeGeneratedSource(argc, argv, "tools/gen_half_trace_chunks.cpp", [](std::FILE* out) {
         std::fprintf(out,
                      "#include \"field/clmul/clmul_config.h\"\n\n"
-                     "#if CURVEHASH_HAVE_CLMUL\n"
+                     "#if CURVEHASH_HAVE_CARRYLESS\n"
                      "#include \"field/clmul/half_trace_chunk_tables.h\"\n\n"
                      "namespace curvehash::clmul {\n");
         using namespace curvehash::clmul;

@@ -5,7 +5,7 @@
 // for its own instructions and nothing with external linkage is compiled
 // with them.
 //
-// Layout: an element of N limbs is held as (N + 1) / 2 "pairs" (__m128i, limb
+// Layout: an element of N limbs is held as (N + 1) / 2 "pairs" (Vec128, limb
 // 2q in the low half of pair q). N is odd for all three fields; the spare
 // top half of the last pair is not part of the element and no kernel reads
 // it (it is zero after a load or a reduction, and may hold anything after a
@@ -14,8 +14,6 @@
 #ifndef CURVEHASH_CLMUL_TARGET
 #error "define CURVEHASH_CLMUL_TARGET before including clmul_kernels.h"
 #endif
-
-#include <immintrin.h>
 
 #include <cstring>
 #include <utility>
@@ -30,6 +28,8 @@
 
 #define CURVEHASH_CLMUL_INLINE CURVEHASH_CLMUL_TARGET inline __attribute__((always_inline))
 
+#include "field/clmul/vector128.h"
+
 #ifndef CURVEHASH_CLMUL_PEXT
 #define CURVEHASH_CLMUL_PEXT 0
 #endif
@@ -40,12 +40,12 @@ namespace {
 template <unsigned N>
 struct Element {
     static constexpr unsigned pairs = (N + 1) / 2;
-    __m128i pair[pairs];
+    Vec128 pair[pairs];
 };
 
 template <unsigned N>
 struct Product {
-    __m128i pair[N];
+    Vec128 pair[N];
 };
 
 // ---- Moving an element between the caller's Words and registers -----------
@@ -61,14 +61,14 @@ CURVEHASH_CLMUL_INLINE void loadElement(Element<N>& e, const Word* src) {
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
         const std::size_t at = 16 * q;
         if (at + 16 <= Bytes) {
-            e.pair[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            e.pair[q] = load128(bytes + at);
         } else if (at + 8 == Bytes) {
-            e.pair[q] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
+            e.pair[q] = load64(bytes + at);
         } else {
             static_assert(Bytes % 16 == 4 || Bytes % 16 == 8 || Bytes % 16 == 0);
             std::uint32_t last;
             std::memcpy(&last, bytes + at, 4);
-            e.pair[q] = _mm_cvtsi32_si128(static_cast<int>(last));
+            e.pair[q] = fromLow32(last);
         }
     }
 }
@@ -80,11 +80,11 @@ CURVEHASH_CLMUL_INLINE void storeElement(Word* dst, const Element<N>& e) {
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
         const std::size_t at = 16 * q;
         if (at + 16 <= Bytes) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + at), e.pair[q]);
+            store128(bytes + at, e.pair[q]);
         } else if (at + 8 == Bytes) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + at), e.pair[q]);
+            store64(bytes + at, e.pair[q]);
         } else {
-            const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(e.pair[q]));
+            const auto last = low32(e.pair[q]);
             std::memcpy(bytes + at, &last, 4);
         }
     }
@@ -94,26 +94,26 @@ CURVEHASH_CLMUL_INLINE void storeElement(Word* dst, const Element<N>& e) {
 
 // Selector bit 0 picks the limb of a, bit 4 the limb of b.
 template <int Selector>
-CURVEHASH_CLMUL_INLINE __m128i clmul(__m128i a, __m128i b) {
-    return _mm_clmulepi64_si128(a, b, Selector);
+CURVEHASH_CLMUL_INLINE Vec128 clmul(Vec128 a, Vec128 b) {
+    return carrylessProduct<Selector>(a, b);
 }
 
-CURVEHASH_CLMUL_INLINE __m128i xor3(__m128i a, __m128i b, __m128i c) {
-    return _mm_xor_si128(_mm_xor_si128(a, b), c);
+CURVEHASH_CLMUL_INLINE Vec128 xor3(Vec128 a, Vec128 b, Vec128 c) {
+    return xor128(xor128(a, b), c);
 }
 
 // The limbs (lo.high, hi.low): a pair straddling two neighbouring pairs.
-CURVEHASH_CLMUL_INLINE __m128i straddle(__m128i hi, __m128i lo) { return _mm_alignr_epi8(hi, lo, 8); }
+CURVEHASH_CLMUL_INLINE Vec128 straddle(Vec128 hi, Vec128 lo) { return straddleLimbs(hi, lo); }
 
 // Turn acc[t] (a 128-bit partial product at limb offset t, t = 0 .. 2N - 2)
 // into the pairs of the 2N-limb product.
 template <unsigned N>
-CURVEHASH_CLMUL_INLINE void gatherProduct(Product<N>& p, const __m128i (&acc)[2 * N - 1]) {
+CURVEHASH_CLMUL_INLINE void gatherProduct(Product<N>& p, const Vec128 (&acc)[2 * N - 1]) {
 #pragma GCC unroll 20
     for (unsigned q = 0; q < N; ++q) {
-        __m128i v = acc[2 * q];
-        if (q > 0) v = _mm_xor_si128(v, _mm_srli_si128(acc[2 * q - 1], 8));
-        if (2 * q + 1 < 2 * N - 1) v = _mm_xor_si128(v, _mm_slli_si128(acc[2 * q + 1], 8));
+        Vec128 v = acc[2 * q];
+        if (q > 0) v = xor128(v, highLimbDown(acc[2 * q - 1]));
+        if (2 * q + 1 < 2 * N - 1) v = xor128(v, lowLimbUp(acc[2 * q + 1]));
         p.pair[q] = v;
     }
 }
@@ -121,11 +121,11 @@ CURVEHASH_CLMUL_INLINE void gatherProduct(Product<N>& p, const __m128i (&acc)[2 
 // The operands interleaved limb by limb: u[i] = (a_i, b_i), so that one
 // carry-less multiply of (u[i] ^ u[j]) by itself gives (a_i+a_j)(b_i+b_j).
 template <unsigned N>
-CURVEHASH_CLMUL_INLINE void interleave(__m128i (&u)[N], const Element<N>& a, const Element<N>& b) {
+CURVEHASH_CLMUL_INLINE void interleave(Vec128 (&u)[N], const Element<N>& a, const Element<N>& b) {
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
-        u[2 * q] = _mm_unpacklo_epi64(a.pair[q], b.pair[q]);
-        if (2 * q + 1 < N) u[2 * q + 1] = _mm_unpackhi_epi64(a.pair[q], b.pair[q]);
+        u[2 * q] = interleaveLowLimbs(a.pair[q], b.pair[q]);
+        if (2 * q + 1 < N) u[2 * q + 1] = interleaveHighLimbs(a.pair[q], b.pair[q]);
     }
 }
 
@@ -133,14 +133,14 @@ CURVEHASH_CLMUL_INLINE void interleave(__m128i (&u)[N], const Element<N>& a, con
 // offset t collects D_i for every i in [max(0, t - N + 1), min(t, N - 1)],
 // read off prefix sums. `diagonal` holds D_0 .. D_(N-1).
 template <unsigned N>
-CURVEHASH_CLMUL_INLINE void spreadDiagonal(__m128i (&acc)[2 * N - 1], const __m128i (&diagonal)[N]) {
-    __m128i prefix[N + 1];
-    prefix[0] = _mm_setzero_si128();
+CURVEHASH_CLMUL_INLINE void spreadDiagonal(Vec128 (&acc)[2 * N - 1], const Vec128 (&diagonal)[N]) {
+    Vec128 prefix[N + 1];
+    prefix[0] = zero128();
 #pragma GCC unroll 10
-    for (unsigned i = 0; i < N; ++i) prefix[i + 1] = _mm_xor_si128(prefix[i], diagonal[i]);
+    for (unsigned i = 0; i < N; ++i) prefix[i + 1] = xor128(prefix[i], diagonal[i]);
 #pragma GCC unroll 20
     for (unsigned t = 0; t < 2 * N - 1; ++t)
-        acc[t] = t < N ? prefix[t + 1] : _mm_xor_si128(prefix[N], prefix[t - N + 1]);
+        acc[t] = t < N ? prefix[t + 1] : xor128(prefix[N], prefix[t - N + 1]);
 }
 
 // ---- Products -----------------------------------------------------------------
@@ -150,19 +150,19 @@ CURVEHASH_CLMUL_INLINE void spreadDiagonal(__m128i (&acc)[2 * N - 1], const __m1
 // replace N^2 (15, 28, 45 instead of 25, 49, 81).
 template <unsigned N>
 CURVEHASH_CLMUL_INLINE void multiplyKaratsuba128(Product<N>& p, const Element<N>& a, const Element<N>& b) {
-    __m128i u[N];
+    Vec128 u[N];
     interleave(u, a, b);
-    __m128i diagonal[N];
+    Vec128 diagonal[N];
 #pragma GCC unroll 10
     for (unsigned i = 0; i < N; ++i) diagonal[i] = clmul<0x10>(u[i], u[i]);
-    __m128i acc[2 * N - 1];
+    Vec128 acc[2 * N - 1];
     spreadDiagonal(acc, diagonal);
 #pragma GCC unroll 10
     for (unsigned i = 0; i < N; ++i)
 #pragma GCC unroll 10
         for (unsigned j = i + 1; j < N; ++j) {
-            const __m128i sum = _mm_xor_si128(u[i], u[j]);
-            acc[i + j] = _mm_xor_si128(acc[i + j], clmul<0x10>(sum, sum));
+            const Vec128 sum = xor128(u[i], u[j]);
+            acc[i + j] = xor128(acc[i + j], clmul<0x10>(sum, sum));
         }
     gatherProduct(p, acc);
 }
@@ -171,15 +171,15 @@ CURVEHASH_CLMUL_INLINE void multiplyKaratsuba128(Product<N>& p, const Element<N>
 // lookups per byte, interleaved.
 template <unsigned N>
 CURVEHASH_CLMUL_INLINE void spreadSquare(Product<N>& p, const Element<N>& a) {
-    const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbleSpread.data()));
-    const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+    const Vec128 table = load128(nibbleSpread.data());
+    const Vec128 lowNibbles = splatBytes(0x0F);
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
-        const __m128i x = a.pair[q];
-        const __m128i low = _mm_shuffle_epi8(table, _mm_and_si128(x, lowNibbles));
-        const __m128i high = _mm_shuffle_epi8(table, _mm_and_si128(_mm_srli_epi16(x, 4), lowNibbles));
-        p.pair[2 * q] = _mm_unpacklo_epi8(low, high);
-        if (2 * q + 1 < N) p.pair[2 * q + 1] = _mm_unpackhi_epi8(low, high);
+        const Vec128 x = a.pair[q];
+        const Vec128 low = lookupBytes(table, and128(x, lowNibbles));
+        const Vec128 high = lookupBytes(table, highNibbles(x));
+        p.pair[2 * q] = lowBytesInterleaved(low, high);
+        if (2 * q + 1 < N) p.pair[2 * q + 1] = highBytesInterleaved(low, high);
     }
 }
 
@@ -194,13 +194,13 @@ CURVEHASH_CLMUL_INLINE void spreadSquare(Product<N>& p, const Element<N>& a) {
 // Pair q of H = P >> m, for a product with N pairs; P's top bit is 2m - 2, so
 // H has m - 1 bits.
 template <unsigned M, unsigned N>
-CURVEHASH_CLMUL_INLINE __m128i highPair(const Product<N>& p, unsigned q) {
+CURVEHASH_CLMUL_INLINE Vec128 highPair(const Product<N>& p, unsigned q) {
     constexpr unsigned topPair = M / 128;
     constexpr unsigned r = M % 64;
     static_assert((M / 64) % 2 == 0, "m must lie in an even limb");
-    const __m128i lo = p.pair[topPair + q];
-    const __m128i hi = topPair + q + 1 < N ? p.pair[topPair + q + 1] : _mm_setzero_si128();
-    return _mm_or_si128(_mm_srli_epi64(lo, r), _mm_slli_epi64(straddle(hi, lo), 64 - r));
+    const Vec128 lo = p.pair[topPair + q];
+    const Vec128 hi = topPair + q + 1 < N ? p.pair[topPair + q + 1] : zero128();
+    return or128(shiftLimbsRight(lo, r), shiftLimbsLeft(straddle(hi, lo), 64 - r));
 }
 
 // f = x^M + g with g a single limb of low degree (x^283 + x^12 + x^7 + x^5 + 1,
@@ -214,31 +214,31 @@ CURVEHASH_CLMUL_INLINE void reduceSmallTail(Element<Field::limbs>& r, const Prod
     constexpr unsigned highPairs = (highLimbs + 1) / 2;
     static_assert(Element<N>::pairs == topPair + 1);
     static_assert(highPairs == Element<N>::pairs);
-    const __m128i g = _mm_cvtsi64_si128(static_cast<long long>(G));
-    const __m128i lowMask = _mm_set_epi64x(0, static_cast<long long>((Limb{1} << (M % 64)) - 1));
+    const Vec128 g = fromLimbs(0, G);
+    const Vec128 lowMask = fromLimbs(0, (Limb{1} << (M % 64)) - 1);
 
     // Even limbs of H times g land on pair boundaries; odd ones straddle two.
-    __m128i even[highPairs], odd[highPairs];
+    Vec128 even[highPairs], odd[highPairs];
 #pragma GCC unroll 10
     for (unsigned q = 0; q < highPairs; ++q) {
-        const __m128i h = highPair<M, N>(p, q);
+        const Vec128 h = highPair<M, N>(p, q);
         even[q] = clmul<0x00>(h, g);
-        odd[q] = 2 * q + 1 < highLimbs ? clmul<0x01>(h, g) : _mm_setzero_si128();
+        odd[q] = 2 * q + 1 < highLimbs ? clmul<0x01>(h, g) : zero128();
     }
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
-        __m128i v = q < topPair ? p.pair[q] : _mm_and_si128(p.pair[q], lowMask);
-        v = xor3(v, even[q], _mm_slli_si128(odd[q], 8));
-        if (q > 0) v = _mm_xor_si128(v, _mm_srli_si128(odd[q - 1], 8));
+        Vec128 v = q < topPair ? p.pair[q] : and128(p.pair[q], lowMask);
+        v = xor3(v, even[q], lowLimbUp(odd[q]));
+        if (q > 0) v = xor128(v, highLimbDown(odd[q - 1]));
         r.pair[q] = v;
     }
     // H g reaches a little past x^m: fold those few bits (at most the degree
     // of g) once more; t g then lies within limb 0.
-    const __m128i top = r.pair[topPair];
-    const __m128i t = _mm_or_si128(_mm_srli_epi64(top, M % 64),
-                                   _mm_slli_epi64(_mm_srli_si128(top, 8), 64 - M % 64));
-    r.pair[0] = _mm_xor_si128(r.pair[0], clmul<0x00>(t, g));
-    r.pair[topPair] = _mm_and_si128(top, lowMask);
+    const Vec128 top = r.pair[topPair];
+    const Vec128 t = or128(shiftLimbsRight(top, M % 64),
+                                   shiftLimbsLeft(highLimbDown(top), 64 - M % 64));
+    r.pair[0] = xor128(r.pair[0], clmul<0x00>(t, g));
+    r.pair[topPair] = and128(top, lowMask);
 }
 
 template <unsigned... E>
@@ -259,33 +259,33 @@ CURVEHASH_CLMUL_INLINE void reduce(Element<9>& r, const Product<9>& p) {
 CURVEHASH_CLMUL_INLINE void reduce(Element<7>& r, const Product<7>& p) {
     constexpr unsigned M = 409;
     constexpr unsigned topPair = 3;
-    const __m128i lowMask = _mm_set_epi64x(0, static_cast<long long>((Limb{1} << (M % 64)) - 1));
+    const Vec128 lowMask = fromLimbs(0, (Limb{1} << (M % 64)) - 1);
 
-    __m128i high[4], up[4], down[4];
+    Vec128 high[4], up[4], down[4];
 #pragma GCC unroll 4
     for (unsigned q = 0; q < 4; ++q) {
         high[q] = highPair<M, 7>(p, q);
-        up[q] = _mm_slli_epi64(high[q], 23);    // h_j << 23 into limb j + 1
-        down[q] = _mm_srli_epi64(high[q], 41);  // h_j >> 41 into limb j + 2
+        up[q] = shiftLimbsLeft(high[q], 23);    // h_j << 23 into limb j + 1
+        down[q] = shiftLimbsRight(high[q], 41);  // h_j >> 41 into limb j + 2
     }
 #pragma GCC unroll 4
     for (unsigned q = 0; q < 4; ++q) {
-        __m128i v = q < topPair ? p.pair[q] : _mm_and_si128(p.pair[q], lowMask);
-        v = _mm_xor_si128(v, high[q]);
+        Vec128 v = q < topPair ? p.pair[q] : and128(p.pair[q], lowMask);
+        v = xor128(v, high[q]);
         if (q > 0) {
             v = xor3(v, down[q - 1], straddle(up[q], up[q - 1]));
         } else {
-            v = _mm_xor_si128(v, _mm_slli_si128(up[0], 8));
+            v = xor128(v, lowLimbUp(up[0]));
         }
         r.pair[q] = v;
     }
     // Bits 409 .. 494 (t0 in the low limb, t1 in the high one) once more.
-    const __m128i top = r.pair[topPair];
-    const __m128i t = _mm_or_si128(_mm_srli_epi64(top, 25), _mm_slli_epi64(_mm_srli_si128(top, 8), 39));
-    const __m128i tUp = _mm_slli_epi64(t, 23);
-    r.pair[0] = xor3(r.pair[0], t, _mm_slli_si128(tUp, 8));
-    r.pair[1] = xor3(r.pair[1], _mm_srli_si128(tUp, 8), _mm_srli_epi64(t, 41));
-    r.pair[topPair] = _mm_and_si128(top, lowMask);
+    const Vec128 top = r.pair[topPair];
+    const Vec128 t = or128(shiftLimbsRight(top, 25), shiftLimbsLeft(highLimbDown(top), 39));
+    const Vec128 tUp = shiftLimbsLeft(t, 23);
+    r.pair[0] = xor3(r.pair[0], t, lowLimbUp(tUp));
+    r.pair[1] = xor3(r.pair[1], highLimbDown(tUp), shiftLimbsRight(t, 41));
+    r.pair[topPair] = and128(top, lowMask);
 }
 
 // ---- Multi-squaring by table ------------------------------------------------------
@@ -303,16 +303,16 @@ CURVEHASH_CLMUL_INLINE const Limb* multiSquareTable(std::size_t index) {
 template <unsigned N>
 struct RowSum128 {
     static constexpr unsigned pairs = Element<N>::pairs;
-    __m128i acc[pairs];
+    Vec128 acc[pairs];
 
     CURVEHASH_CLMUL_INLINE RowSum128() {
 #pragma GCC unroll 10
-        for (auto& v : acc) v = _mm_setzero_si128();
+        for (auto& v : acc) v = zero128();
     }
     CURVEHASH_CLMUL_INLINE void add(const Limb* row) {
 #pragma GCC unroll 10
         for (unsigned q = 0; q < pairs; ++q)
-            acc[q] = _mm_xor_si128(acc[q], _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * q)));
+            acc[q] = xor128(acc[q], load128(row + 2 * q));
     }
     CURVEHASH_CLMUL_INLINE void result(Element<N>& out) const {
 #pragma GCC unroll 10
@@ -325,7 +325,7 @@ template <unsigned N>
 CURVEHASH_CLMUL_INLINE void spillLimbs(Limb (&limbs)[2 * Element<N>::pairs], const Element<N>& a) {
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q)
-        _mm_store_si128(reinterpret_cast<__m128i*>(limbs + 2 * q), a.pair[q]);
+        store128(limbs + 2 * q, a.pair[q]);
 }
 
 // Adds the rows of `chunks` 4-bit chunks of `limb`, from the lowest, to sum;
@@ -466,8 +466,7 @@ CURVEHASH_CLMUL_INLINE void halfTraceByFolding(Element<Field::limbs>& out, const
 #pragma GCC unroll 10
     for (unsigned q = 0; q < Element<N>::pairs; ++q) {
         const Limb high = 2 * q + 1 < N ? z[2 * q + 1] : 0;
-        out.pair[q] = _mm_xor_si128(out.pair[q], _mm_set_epi64x(static_cast<long long>(high),
-                                                                static_cast<long long>(z[2 * q])));
+        out.pair[q] = xor128(out.pair[q], fromLimbs(high, z[2 * q]));
     }
 }
 
@@ -484,7 +483,7 @@ CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const E
         return;
     }
     Element<Field::limbs> even = a;
-    even.pair[0] = _mm_andnot_si128(_mm_cvtsi32_si128(1), even.pair[0]);
+    even.pair[0] = andNot128(fromLow32(1), even.pair[0]);
     if constexpr (Path::foldsHalfTrace) {
         applyByteTable<Field, RowSum>(out, even, halfTraceByteTable283);
     } else {

@@ -1,4 +1,4 @@
-// The three carry-less-multiply paths, each as an entry of the routine table of
+// The carry-less-multiply paths, each as an entry of the routine table of
 // field_dispatch.cpp. Same contracts as the public field operations; the
 // half-trace leaves its input unchanged.
 //
@@ -33,5 +33,9 @@ void clmul256MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const L
 void clmul256SquareLanes(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
 void clmul512MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
 void clmul512SquareLanes(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
+
+// PMULL on aarch64 (from the kernel's hardware capabilities).
+bool pmullAvailable();
+extern const FieldRoutines pmullRoutines;
 
 }  // namespace curvehash

@@ -3,20 +3,25 @@
 // one in use; a file that cannot get the memory it needs at all is reported
 // as "FILE: not enough memory" (status 1) and the other files are hashed.
 #include "sum_fixture.h"
+#include "support/program_command.h"
 
 namespace curvehashsum::test {
 namespace {
 
 using MemoryTest = SumTest;
 
+// The tests limit the program's address space and preload a malloc into it;
+// a sanitizer's runtime needs more of both, and under an emulator both would
+// reach the emulator instead of the program.
 #ifdef CURVEHASHSUM_UNDER_SANITIZER
-#define SKIP_UNDER_SANITIZER() GTEST_SKIP() << "skipped: a sanitizer's runtime needs more address space and its own malloc"
+#define SKIP_WITHOUT_MEMORY_LIMITS() GTEST_SKIP() << "skipped: a sanitizer's runtime needs more address space and its own malloc"
 #else
-#define SKIP_UNDER_SANITIZER() (void)0
+#define SKIP_WITHOUT_MEMORY_LIMITS() \
+    if (curvehash::test::programsRunEmulated) GTEST_SKIP() << "skipped: the limits would reach the emulator"
 #endif
 
 TEST_F(MemoryTest, StandardInputIsDigestedWithTheMemoryThereIs) {
-    SKIP_UNDER_SANITIZER();
+    SKIP_WITHOUT_MEMORY_LIMITS();
     constexpr std::size_t mib = 1024 * 1024;
     const struct {
         const char* what;
@@ -49,7 +54,7 @@ TEST_F(MemoryTest, StandardInputIsDigestedWithTheMemoryThereIs) {
 }
 
 TEST_F(MemoryTest, AFileWithoutMemoryIsReportedAndTheOthersAreHashed) {
-    SKIP_UNDER_SANITIZER();
+    SKIP_WITHOUT_MEMORY_LIMITS();
 #ifdef CURVEHASHSUM_MALLOC_CEILING
     // No request of 32 KiB or more succeeds: standard input and an empty
     // file, which are read, cannot have their first buffer; a file that is
@@ -69,7 +74,7 @@ TEST_F(MemoryTest, AFileWithoutMemoryIsReportedAndTheOthersAreHashed) {
 }
 
 TEST_F(MemoryTest, AMappedFileSplitOverThreadsNeedsNoMemoryForTheSplit) {
-    SKIP_UNDER_SANITIZER();
+    SKIP_WITHOUT_MEMORY_LIMITS();
 #ifdef CURVEHASHSUM_MALLOC_CEILING
     // 16 MiB over 1024 threads is 1024 ranges, whose results take 200 KiB:
     // refused, the library hashes them on one thread instead.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "hash/hash_interface.h"
+#include "support/program_command.h"
 
 namespace curvehashsum::test {
 
@@ -79,12 +80,9 @@ void SumTest::writeFile(const std::string& name, std::string_view content) const
 
 pid_t SumTest::start(const std::vector<std::string>& arguments, int inputFd, int outputFd, int errorFd,
                      bool ignoreSigpipe) const {
-    std::vector<char*> argv;
-    std::string program = CURVEHASHSUM_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(arguments);
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const std::string program = CURVEHASHSUM_PROGRAM;
+    std::vector<std::string> command = curvehash::test::programCommand(program, arguments);
+    const std::vector<char*> argv = curvehash::test::argvOf(command);
     std::vector<std::string> environment(extraEnvironment);
     for (char** variable = environ; *variable != nullptr; ++variable) environment.emplace_back(*variable);
     std::vector<char*> envp;
@@ -101,7 +99,7 @@ pid_t SumTest::start(const std::vector<std::string>& arguments, int inputFd, int
             ::_exit(127);
         }
         std::signal(SIGPIPE, ignoreSigpipe ? SIG_IGN : SIG_DFL);
-        ::execve(argv[0], argv.data(), envp.data());
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     if (child < 0) ADD_FAILURE() << "cannot start " << program;

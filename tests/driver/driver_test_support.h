@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "hash/hash_interface.h"
+#include "support/program_command.h"
 
 namespace kat::test {
 
@@ -164,11 +165,8 @@ inline RunSettings withArguments(std::vector<std::string> arguments) {
 // Runs `program` with the settings' arguments in `folder`, standard output
 // and error captured through pipes (which no file-size limit touches).
 inline ProgramRun runProgram(const fs::path& program, const fs::path& folder, const RunSettings& settings = {}) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : settings.arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<std::string> command = curvehash::test::programCommand(program.string(), settings.arguments);
+    const std::vector<char*> argv = curvehash::test::argvOf(command);
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -187,7 +185,7 @@ inline ProgramRun runProgram(const fs::path& program, const fs::path& folder, co
         for (const int descriptor : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(descriptor);
         }
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(outPipe[1]);

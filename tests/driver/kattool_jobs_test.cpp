@@ -88,6 +88,9 @@ TEST(KatToolJobs, AFailureAfterAChainComputedAheadEndsTheRunAsOnOneJob) {
     if (curvehash::wordBits != 64) {
         GTEST_SKIP() << "the 64-bit suite runs it";
     }
+    if (curvehash::test::programsRunEmulated) {
+        GTEST_SKIP() << "skipped under the emulator: two runs of the full 224-bit chain take minutes there";
+    }
     const std::string short256 = resultName("ShortMsgKAT", 256, widthTag);
     expectTheSameEndOnEveryJobCount({"short at 256: result name is a folder", folderAt("ShortMsgKAT", 256), 1,
                                      "finished MonteCarloKAT for <224>\nCouldn't open <" + short256 + "> for write\n",

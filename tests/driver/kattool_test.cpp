@@ -372,6 +372,12 @@ TEST(TimedRun, EndsWithTheProgramsStatus) {
     };
     for (const Case& c : {Case{katTool, 1}, Case{dir / "no-such-program", 127}}) {
         SCOPED_TRACE(c.program);
+        if (curvehash::test::programsRunEmulated && c.program == katTool) {
+            // The script starts the program itself, which needs the host's
+            // own architecture.
+            std::printf("[  SKIPPED ] timed-run.sh on the emulated kattool\n");
+            continue;
+        }
         const std::string command =
             "bash '" + script.string() + "' '" + c.program.string() + "' '" + dir.path().string() + "' 2>/dev/null";
         std::FILE* pipe = popen(command.c_str(), "r");

@@ -12,7 +12,7 @@
 #include "field/clmul/clmul_fields.h"
 #include "field_test_support.h"
 
-#if CURVEHASH_HAVE_CLMUL
+#if CURVEHASH_HAVE_CARRYLESS
 #include "field/clmul/half_trace_chunk_tables.h"
 #include "field/clmul/multi_square_tables.h"
 #endif
@@ -31,7 +31,7 @@ TEST(ClmulTables, NibbleSpreadHoldsTheSquareOfEachNibble) {
     }
 }
 
-#if CURVEHASH_HAVE_CLMUL
+#if CURVEHASH_HAVE_CARRYLESS
 
 using Limbs = std::array<Limb, 9>;
 
@@ -39,7 +39,7 @@ Limbs limbsOf(const BIGNUM* value, std::size_t limbCount) {
     std::array<unsigned char, sizeof(Limbs)> bytes{};
     EXPECT_GE(BN_bn2lebinpad(value, bytes.data(), static_cast<int>(8 * limbCount)), 0);
     Limbs out{};
-    std::memcpy(out.data(), bytes.data(), 8 * limbCount);  // x86-64: limbs are little-endian
+    std::memcpy(out.data(), bytes.data(), 8 * limbCount);  // the limb kernels run on little-endian hosts only
     return out;
 }
 

@@ -27,6 +27,15 @@ std::vector<std::uint8_t> memoryImage(const FieldElement& value) {
     return bytes;
 }
 
+// The element's integer as little-endian bytes, taken by shifts: the memory
+// image on a little-endian host, and the same string on any host.
+std::vector<std::uint8_t> integerBytes(const FieldElement& value) {
+    std::vector<std::uint8_t> bytes(elementBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(value[i * 8 / wordBits] >> (i * 8 % wordBits));
+    return bytes;
+}
+
 TEST(FieldLayout, ElementBytesAreTheLittleEndianInteger) {
     if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian hosts only";
     static_assert(sizeof(FieldElement) == 72);
@@ -41,10 +50,9 @@ TEST(FieldLayout, ElementBytesAreTheLittleEndianInteger) {
 }
 
 // A chain of every operation on byte-defined inputs, followed step by step
-// by OpenSSL and compared as memory images, which do not depend on W, on
-// each path.
+// by OpenSSL and compared as little-endian byte strings, which do not depend
+// on W, on each path.
 TEST(FieldLayout, ChainOfOperationsGivesTheSameBytesAsOpenSsl) {
-    if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "little-endian hosts only";
     BnContext ctx = newBnContext();
     for (const FieldPath path : availableFieldPaths()) {
         FieldPathScope scope(path);
@@ -71,7 +79,7 @@ TEST(FieldLayout, ChainOfOperationsGivesTheSameBytesAsOpenSsl) {
                 if (!BN_is_zero(s.get())) BN_GF2m_mod_inv_arr(s.get(), s.get(), field.exponents.data(), ctx.get());
                 BN_GF2m_add(want.get(), want.get(), s.get());
 
-                ASSERT_EQ(memoryImage(value), lebin(want.get())) << "step " << step;
+                ASSERT_EQ(integerBytes(value), lebin(want.get())) << "step " << step;
             }
         }
     }

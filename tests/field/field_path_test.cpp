@@ -23,9 +23,16 @@ TEST(FieldPathChoice, ListsTheAvailablePathsAndStartsOnTheWidest) {
         EXPECT_EQ(listed, fieldPathAvailable(path)) << fieldPathName(path);
         EXPECT_EQ(fieldRoutinesOf(path) != nullptr, listed) << fieldPathName(path);
     }
-#if !CURVEHASH_HAVE_CLMUL
-    EXPECT_EQ(available.size(), 1u);  // CURVEHASH_PORTABLE_ONLY, or not x86-64
+#if !CURVEHASH_HAVE_CARRYLESS
+    EXPECT_EQ(available.size(), 1u);  // CURVEHASH_PORTABLE_ONLY, or neither x86-64 nor aarch64
 #endif
+    // A build carries the paths of its own architecture only.
+    if (!CURVEHASH_HAVE_CLMUL) {
+        EXPECT_FALSE(fieldPathAvailable(FieldPath::clmul128));
+    }
+    if (!CURVEHASH_HAVE_PMULL) {
+        EXPECT_FALSE(fieldPathAvailable(FieldPath::pmull));
+    }
     // Each wider path needs everything the narrower one needs.
     if (fieldPathAvailable(FieldPath::clmul256)) {
         EXPECT_TRUE(fieldPathAvailable(FieldPath::clmul128));

@@ -92,8 +92,7 @@ ExhaustedBlock blockRefusedAtTheLastCounter(int digestBits, std::uint64_t index)
         const std::size_t cw = probe.counterWords;
         for (std::size_t j = 0; j < cw; ++j) x[j] = ~Word{0};
         x[cw] = static_cast<Word>(index);
-        std::memcpy(x + 2 * cw, block.data(), block.size());
-        blockToWords(x + 2 * cw, blockWords(&probe));
+        blockToWords(x + 2 * cw, block.data(), blockWords(&probe));
         if (pointFromX(&candidate, probe.curve) != 0) return {block};
     }
 }

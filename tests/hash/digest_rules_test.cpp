@@ -76,9 +76,9 @@ TEST(DigestRules, BlockBytesBecomeOneBigEndianInteger) {
         SCOPED_TRACE(blockBytes);
         const std::size_t n = blockBytes * 8 / wordBits;
         std::array<Word, 8> words{};
-        auto* bytes = reinterpret_cast<unsigned char*>(words.data());
+        std::array<unsigned char, 32> bytes{};
         for (std::size_t j = 0; j < blockBytes; ++j) bytes[j] = static_cast<unsigned char>(0x11 + j);
-        blockToWords(words.data(), n);
+        blockToWords(words.data(), bytes.data(), n);
         // Byte j of the block weighs 2^(8 (L - 1 - j)).
         for (std::size_t j = 0; j < blockBytes; ++j) {
             const std::size_t bit = 8 * (blockBytes - 1 - j);

@@ -119,8 +119,10 @@ bool straightforwardHash(int digestBits, const unsigned char* message, std::uint
     pointAdd(&T, &S, &kG, p.curve);
     shiftRight(T.x.data(), k);
     const std::size_t digestBytes = static_cast<std::size_t>(digestBits / 8);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(T.x.data());
-    for (std::size_t i = 0; i < digestBytes; ++i) digest[i] = bytes[digestBytes - 1 - i];
+    for (std::size_t i = 0; i < digestBytes; ++i) {
+        const std::size_t bit = 8 * (digestBytes - 1 - i);
+        digest[i] = static_cast<unsigned char>(T.x[bit / wordBits] >> (bit % wordBits));
+    }
     return true;
 }
 
