@@ -328,40 +328,6 @@ CURVEHASH_CLMUL_INLINE void spillLimbs(Limb (&limbs)[2 * Element<N>::pairs], con
         store128(limbs + 2 * q, a.pair[q]);
 }
 
-// Adds the rows of `chunks` 4-bit chunks of `limb`, from the lowest, to sum;
-// each chunk's block of 16 rows follows the previous one in the table.
-template <unsigned N, class RowSum>
-CURVEHASH_CLMUL_INLINE const Limb* addChunkRows(RowSum& sum, const Limb* block, Limb limb, unsigned chunks) {
-#pragma GCC unroll 4
-    for (unsigned c = 0; c < chunks; ++c) {
-        sum.add(block + (limb & 15) * N);
-        limb >>= 4;
-        block += 16 * N;
-    }
-    return block;
-}
-
-// out <- L(a) for a linear map L given by a chunk table (layout of
-// LimbField::tableLimbs): the sum of one table row per 4-bit chunk of a.
-template <class Field, class RowSum>
-CURVEHASH_CLMUL_INLINE void applyChunkTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
-                                            const Limb* table) {
-    constexpr unsigned N = Field::limbs;
-    alignas(16) Limb limbs[2 * Element<N>::pairs];
-    spillLimbs(limbs, a);
-    RowSum sum;
-    const Limb* block = table;
-    for (unsigned w = 0; w + 1 < N; ++w) block = addChunkRows<N>(sum, block, limbs[w], 16);
-    addChunkRows<N>(sum, block, limbs[N - 1], Field::nibbles - 16 * (N - 1));
-    sum.result(out);
-}
-
-// out <- a^(2^Length).
-template <class Field, unsigned Length, class RowSum>
-CURVEHASH_CLMUL_INLINE void multiSquareByTable(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
-    applyChunkTable<Field, RowSum>(out, a, multiSquareTable<Field>(multiSquareTableIndex<Field>(Length)));
-}
-
 // ---- Half-trace by table ------------------------------------------------------------
 
 template <class Field>
@@ -390,16 +356,24 @@ CURVEHASH_CLMUL_INLINE void addChunkRowsOf(RowSum& sum, const Limb* table, const
     }
 }
 
-// out <- L(a) from a table of 8-bit chunks (LimbField::byteTableLimbs).
-template <class Field, class RowSum>
-CURVEHASH_CLMUL_INLINE void applyByteTable(Element<Field::limbs>& out, const Element<Field::limbs>& a,
-                                           const Limb* table) {
+// out <- L(a) for a linear map L given by a table of Bits-bit chunks (4:
+// LimbField::tableLimbs, 8: LimbField::byteTableLimbs): the sum of one table
+// row per chunk of a.
+template <class Field, unsigned Bits, class RowSum>
+CURVEHASH_CLMUL_INLINE void applyTableOfChunks(Element<Field::limbs>& out, const Element<Field::limbs>& a,
+                                               const Limb* table) {
     constexpr unsigned N = Field::limbs;
     alignas(16) Limb limbs[2 * Element<N>::pairs];
     spillLimbs(limbs, a);
     RowSum sum;
-    addChunkRowsOf<N, 8>(sum, table, limbs, Field::bytes);
+    addChunkRowsOf<N, Bits>(sum, table, limbs, (Field::m + Bits - 1) / Bits);
     sum.result(out);
+}
+
+// out <- a^(2^Length).
+template <class Field, unsigned Length, class RowSum>
+CURVEHASH_CLMUL_INLINE void multiSquareByTable(Element<Field::limbs>& out, const Element<Field::limbs>& a) {
+    applyTableOfChunks<Field, 4, RowSum>(out, a, multiSquareTable<Field>(multiSquareTableIndex<Field>(Length)));
 }
 
 template <class Field>
@@ -485,9 +459,9 @@ CURVEHASH_CLMUL_INLINE void halfTraceElement(Element<Field::limbs>& out, const E
     Element<Field::limbs> even = a;
     even.pair[0] = andNot128(fromLow32(1), even.pair[0]);
     if constexpr (Path::foldsHalfTrace) {
-        applyByteTable<Field, RowSum>(out, even, halfTraceByteTable283);
+        applyTableOfChunks<Field, 8, RowSum>(out, even, halfTraceByteTable283);
     } else {
-        applyChunkTable<Field, RowSum>(out, even, halfTraceChunkTable<Field>());
+        applyTableOfChunks<Field, 4, RowSum>(out, even, halfTraceChunkTable<Field>());
     }
 }
 
