@@ -33,7 +33,7 @@ struct CurveParams {
     const Word* order;      // order n of G; the table generator checks n G = infinity
     const Word* poly;       // reduction polynomial f, bit m included
     const Point* baseTable; // entry j = 16^j * G
-    const Word* windowTable;  // signed 8-bit windows of G (curve/window_tables.h)
+    const Word* windowTable;  // signed windows of G (curve/window_tables.h)
     Word windowCount;         // windows in windowTable
 };
 

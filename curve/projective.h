@@ -39,6 +39,17 @@ void projectiveFromAffine(ProjectivePoint* out, const Point* P, const CurveParam
 // out <- P in affine coordinates, (0, 0) for infinity. One field inversion.
 void projectiveToAffine(Point* out, const ProjectivePoint* P, const CurveParams* curve);
 
+// An affine point in lambda coordinates: x and lambda = x + y / x. Neither
+// the point at infinity nor the point of order 2 (x = 0) has this form.
+struct LambdaAffinePoint {
+    FieldElement x;
+    FieldElement lambda;
+};
+
+// out <- P in lambda coordinates, with one field inversion (of X Z), or
+// false (out untouched) for the point at infinity and the point with x = 0.
+bool projectiveToLambdaAffine(LambdaAffinePoint* out, const ProjectivePoint* P, const CurveParams* curve);
+
 // out <- the point at infinity.
 void projectiveSetInfinity(ProjectivePoint* out, const CurveParams* curve);
 
@@ -61,6 +72,12 @@ void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const Project
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve);
 
+// out <- k * G + S, left projective: S goes into the sum of the windows as
+// one more table entry, in place of an addition of its own. The scalar's
+// contract is that of fixedBaseMul; it may lie inside `out`.
+void fixedBaseMulAddProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                               const LambdaAffinePoint* S, const CurveParams* curve);
+
 // How fixedBaseMulProjective sums the windows of the scalar: in one chain of
 // dependent additions, or in independent accumulators (window j in
 // accumulator j mod their count) that are added into step by step together,
@@ -78,10 +95,14 @@ enum class FixedBaseChains {
 // clmul128, one chain on the portable path.
 FixedBaseChains fixedBaseChainsForPath(FieldPath path);
 
-// fixedBaseMulProjective with the given way of summing: for the tests, which
-// hold each against the others, and reach the rare cases of the addition
-// (an entry equal to the sum so far) only with one chain.
+// fixedBaseMulProjective and fixedBaseMulAddProjective with the given way
+// of summing: for the tests, which hold each against the others. Without S
+// the rare cases of the addition (an entry equal to the sum so far) are
+// reached only with one chain; with S, in every accumulator (S equal to,
+// or the negative of, the sum it meets, or taking it to order 2).
 void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                                   const CurveParams* curve, FixedBaseChains chains);
+void fixedBaseMulAddProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+                                     const LambdaAffinePoint* S, const CurveParams* curve, FixedBaseChains chains);
 
 }  // namespace curvehash

@@ -207,6 +207,24 @@ void projectiveToAffine(Point* out, const ProjectivePoint* P, const CurveParams*
     copyWords(out->y.data(), y.data(), k);
 }
 
+bool projectiveToLambdaAffine(LambdaAffinePoint* out, const ProjectivePoint* P, const CurveParams* curve) {
+    const std::size_t k = curve->wordCount;
+    const FieldId f = curve->field;
+    CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve));
+    // With u = 1 / (X Z): x = X / Z = X^2 u and y / x = Y / (X Z) = Y u.
+    FieldElement u, xx, x, lambda;
+    fieldMul(u.data(), f, P->X.data(), P->Z.data());
+    if (wordsAreZero(u.data(), k)) return false;
+    fieldInvert(u.data(), f, u.data());
+    fieldSquare(xx.data(), f, P->X.data());
+    fieldMul(x.data(), f, xx.data(), u.data());
+    wordsXor(xx.data(), xx.data(), P->Y.data(), k);
+    fieldMul(lambda.data(), f, xx.data(), u.data());
+    copyWords(out->x.data(), x.data(), k);
+    copyWords(out->lambda.data(), lambda.data(), k);
+    return true;
+}
+
 void projectiveDouble(ProjectivePoint* out, const ProjectivePoint* P, const CurveParams* curve) {
     CURVEHASH_VERIFY_CHECK(projectiveOnCurve(P, curve));
     withWordCount(curve, [&](auto k) { doubleInWords<k>(out, P, curve); });

@@ -45,16 +45,26 @@ AbsorbResult collectChecksumBlock(HashState* state) {
     return collectConverted(state, state->checksum, state->bitCount);
 }
 
-void writeDigest(const HashState* state, const Point& sum, BitSequence* digest) {
+void writeDigest(const HashState* state, const ProjectivePoint& sum, BitSequence* digest) {
     const CurveParams* curve = state->curve;
     const std::size_t wordCount = curve->wordCount;
-    // k = x(S) >> 1, not reduced modulo the group order.
+    // k = x(S) >> 1, not reduced modulo the group order. T = k G + S in
+    // projective coordinates, converted once. S in lambda coordinates costs
+    // the same inversion as affine ones and goes into the sum of k G as one
+    // more table entry; infinity and the point with x = 0 are added apart.
     FieldElement scalar{};
-    shiftRightOne(sum.x.data(), wordCount, scalar.data());
-    // T = k G + S in projective coordinates, converted once.
     ProjectivePoint R;
-    fixedBaseMulProjective(&R, wordCount, scalar.data(), curve);
-    projectiveAddAffine(&R, &R, &sum, curve);
+    LambdaAffinePoint lambdaSum;
+    if (projectiveToLambdaAffine(&lambdaSum, &sum, curve)) {
+        shiftRightOne(lambdaSum.x.data(), wordCount, scalar.data());
+        fixedBaseMulAddProjective(&R, wordCount, scalar.data(), &lambdaSum, curve);
+    } else {
+        Point affineSum;
+        projectiveToAffine(&affineSum, &sum, curve);
+        shiftRightOne(affineSum.x.data(), wordCount, scalar.data());
+        fixedBaseMulProjective(&R, wordCount, scalar.data(), curve);
+        projectiveAddAffine(&R, &R, &affineSum, curve);
+    }
     Point T;
     projectiveToAffine(&T, &R, curve);
     shiftRightOne(T.x.data(), wordCount, T.x.data());
@@ -67,10 +77,8 @@ HashReturn Final(HashState* state, BitSequence* digest) {
     if (collectChecksumBlock(state) != AbsorbResult::absorbed) return FAIL;
     if (flushBlocks(state) != AbsorbResult::absorbed) return FAIL;
     CURVEHASH_VERIFY_CHECK(state->pendingBlocks == 0);
-    ProjectivePoint projectiveSum;
-    poolSum(&state->runningSum, &projectiveSum, state->curve);
-    Point sum;
-    projectiveToAffine(&sum, &projectiveSum, state->curve);
+    ProjectivePoint sum;
+    poolSum(&state->runningSum, &sum, state->curve);
     writeDigest(state, sum, digest);
     return SUCCESS;
 }

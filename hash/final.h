@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "curve/projective.h"
 #include "hash/block.h"
 #include "hash/hash_interface.h"
 
@@ -41,8 +42,9 @@ AbsorbResult collectPaddedBlock(HashState* state);
 // bitCount (its low 64 bits for a 64-bit counter). blockCount is left alone.
 AbsorbResult collectChecksumBlock(HashState* state);
 
-// From the sum S of the points: T = S + (x(S) >> 1) * G, and the digest
-// (x(T) >> 1) mod 2^(8 * digestBytes), most significant byte first.
-void writeDigest(const HashState* state, const Point& sum, BitSequence* digest);
+// From the sum S of the points (projective, as poolSum leaves it):
+// T = S + (x(S) >> 1) * G, and the digest (x(T) >> 1) mod 2^(8 * digestBytes),
+// most significant byte first.
+void writeDigest(const HashState* state, const ProjectivePoint& sum, BitSequence* digest);
 
 }  // namespace curvehash

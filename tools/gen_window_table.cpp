@@ -1,11 +1,11 @@
 // Writes the signed-window tables of fixed-base multiplication as a C++
-// source file: entry [j][d - 1] = d * 2^(8j) * G for d = 1 .. 128, each an
-// affine point in exactly wordCount Words of x, then wordCount Words of
-// lambda = x + y / x.
+// source file: for window j of w bits at bit offset o (curve/window_tables.h),
+// the entries d * 2^o * G for d = 1 .. 2^(w-1), each an affine point in
+// exactly wordCount Words of x, then wordCount Words of lambda = x + y / x.
 //
-// Row j is built from its base P_j = 2^(8j) G by repeated affine addition
-// (d P_j = (d - 1) P_j + P_j), and the next base is 256 P_j, one doubling of
-// entry 128. P_0 is the standard generator, checked first against the
+// Window j is built from its base P_j = 2^o G by repeated affine addition
+// (d P_j = (d - 1) P_j + P_j), and the next base is 2^w P_j, one doubling of
+// its last entry. P_0 is the standard generator, checked first against the
 // curve equation and the order n.
 //
 // Usage: gen_window_table <output.cpp>
@@ -26,9 +26,9 @@ using namespace curvehash;
 
 struct TableRecipe {
     const char* name;
-    const char* windowCountName;
+    const char* entryCountName;
     const char* wordCountName;
-    std::size_t windowCount;
+    const WindowLayout* layout;
     CurveParams curve;  // the group law needs no table
     const Point* generator;
 };
@@ -68,20 +68,20 @@ bool writeTable(std::FILE* out, const TableRecipe& recipe) {
         std::fprintf(stderr, "%s: the curve constants disagree (G off the curve or n G not infinity)\n", recipe.name);
         return false;
     }
-    std::fprintf(out, "\nconst Word %s[%s][windowDigits][2 * %s] = {\n", recipe.name, recipe.windowCountName,
-                 recipe.wordCountName);
+    const WindowLayout& layout = *recipe.layout;
+    std::fprintf(out, "\nconst Word %s[%s][2 * %s] = {\n", recipe.name, recipe.entryCountName, recipe.wordCountName);
     Point base = *recipe.generator;
-    for (std::size_t j = 0; j < recipe.windowCount; ++j) {
-        std::fprintf(out, "  {  // d * 2^%zu G\n", windowBits * j);
+    for (std::size_t j = 0; j < layout.windowCount(); ++j) {
+        std::fprintf(out, "  // window %zu: d * 2^%zu G, entries from %zu\n", j, layout.offset(j), layout.first(j));
         Point multiple = base;
-        for (std::size_t d = 1; d <= windowDigits; ++d) {
-            // d 2^(8j) G is never infinity nor of order 2 (x = 0): n is odd.
+        const std::size_t digits = layout.digits(j);
+        for (std::size_t d = 1; d <= digits; ++d) {
+            // d 2^o G is never infinity nor of order 2 (x = 0): n is odd.
             if (wordsAreZero(multiple.x.data(), curve->wordCount)) return false;
-            std::fprintf(out, "    // %zu\n    ", d);
+            std::fprintf(out, "  // %zu\n  ", d);
             writeEntry(out, multiple, curve);
-            if (d < windowDigits) pointAdd(&multiple, &multiple, &base, curve);
+            if (d < digits) pointAdd(&multiple, &multiple, &base, curve);
         }
-        std::fputs("  },\n", out);
         pointDouble(&base, &multiple, curve);
     }
     std::fputs("};\n", out);
@@ -92,16 +92,16 @@ bool writeTable(std::FILE* out, const TableRecipe& recipe) {
 
 int main(int argc, char** argv) {
     const TableRecipe recipes[] = {
-        {"windowTable283", "windowCount283", "wordCount283", windowCount283,
+        {"windowTable283", "windowEntries283", "wordCount283", &windowLayout283,
          tools::curveWithoutTables(FieldId::b283), &generator283},
-        {"windowTable409", "windowCount409", "wordCount409", windowCount409,
+        {"windowTable409", "windowEntries409", "wordCount409", &windowLayout409,
          tools::curveWithoutTables(FieldId::b409), &generator409},
-        {"windowTable571", "windowCount571", "wordCount571", windowCount571,
+        {"windowTable571", "windowEntries571", "wordCount571", &windowLayout571,
          tools::curveWithoutTables(FieldId::b571), &generator571},
     };
     return tools::writeGeneratedSource(argc, argv, "tools/gen_window_table.cpp", [&](std::FILE* out) {
         std::fprintf(out,
-                     "// Signed-window tables for %u-bit Words: entry [j][d - 1] = d 2^(8j) G.\n"
+                     "// Signed-window tables for %u-bit Words: entry [first(j) + d - 1] = d 2^offset(j) G.\n"
                      "#include \"curve/window_tables.h\"\n\n"
                      "namespace curvehash {\n",
                      wordBits);

@@ -67,7 +67,7 @@ TEST_P(CurveVerifyDeathTest, FixedBaseMulRefusesAScalarAtItsLimit) {
     std::vector<Word> scalar(limit / wordBits + 1);
     scalar[limit / wordBits] = Word{1} << (limit % wordBits);
     Point out{};
-    EXPECT_DEATH(fixedBaseMul(&out, scalar.size(), scalar.data(), curve), "windowCount");
+    EXPECT_DEATH(fixedBaseMul(&out, scalar.size(), scalar.data(), curve), "acceptedScalarBits");
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveVerifyDeathTest, ::testing::ValuesIn(curvesOnPortablePath()), curveOnPathName);

@@ -109,33 +109,37 @@ TEST_P(FixedBaseMulTest, NamedScalarsMatchOpenSSL) {
     }
 }
 
-// A scalar k = L + d 2^(8j), j the top window, with L = d 2^(8j) mod n below
-// 2^(8j - 1): the windows below j sum to exactly L, so the last addition
-// meets its own operand and must double. Such an L exists where n lies just
-// below a power of two (B-283, B-571), not for B-409, whose n lies just above.
-// Only the single chain meets this case; the accumulators of the default
-// split each hold part of L.
+// A scalar k = L + d 2^t, t the offset of the tail window, with
+// L = d 2^t mod n below 2^(t - 1): the windows below the tail sum to exactly
+// L, so the last addition meets its own operand and must double. Such an L
+// exists because n lies close to a power of two, 2^(t - 1) (B-283, B-571)
+// or 2^(t - 1) just below it (B-409). Only the single chain meets this
+// case; the accumulators of the other splits each hold part of L (the
+// addend tests below reach it in every split).
 TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
-    const int top = static_cast<int>(windowBits * (curve->windowCount - 1));
+    const WindowLayout& layout = windowLayoutOf(curve->field);
+    const int top = static_cast<int>(layout.offset(layout.mainWindows));
     const Bignum n = toBignum(curve->order, k);
-    Bignum entry = newBignum(), low = newBignum(), bound = newBignum(), scalar = newBignum();
+    Bignum entry = newBignum(), low = newBignum(), bound = newBignum(), limit = newBignum(), scalar = newBignum();
     ASSERT_EQ(BN_set_bit(bound.get(), top - 1), 1);
+    ASSERT_EQ(BN_set_bit(limit.get(), static_cast<int>(limitBits())), 1);
     bool found = false;
-    for (unsigned d = 1; d < 16 && !found; ++d) {
+    for (unsigned d = 1; d < 16; ++d) {
         ASSERT_EQ(BN_set_word(entry.get(), d), 1);
         ASSERT_EQ(BN_lshift(entry.get(), entry.get(), top), 1);
         ASSERT_EQ(BN_nnmod(low.get(), entry.get(), n.get(), ctx.get()), 1);
+        ASSERT_EQ(BN_add(scalar.get(), low.get(), entry.get()), 1);
+        if (BN_cmp(scalar.get(), limit.get()) >= 0) break;
         if (BN_cmp(low.get(), bound.get()) >= 0) continue;
         found = true;
-        ASSERT_EQ(BN_add(scalar.get(), low.get(), entry.get()), 1);
-        std::vector<Word> words(k);
-        fromBignum(words.data(), k, scalar.get());
+        std::vector<Word> words(k + 1);
+        fromBignum(words.data(), words.size(), scalar.get());
         const Point expected = referenceMultiple(scalar.get());
         EXPECT_TRUE(samePoint(multiplyInChains(words, FixedBaseChains::one), expected, k))
             << "digit " << d << ", one chain";
         EXPECT_TRUE(samePoint(multiply(words), expected, k)) << "digit " << d;
     }
-    EXPECT_EQ(found, curveCase().m != 409);
+    EXPECT_TRUE(found);
 }
 
 TEST_P(FixedBaseMulTest, GeneratorHasOrderN) {

@@ -1,7 +1,7 @@
-// The signed-window tables re-derived with OpenSSL from their rule: entry
-// [j][d - 1] = d 2^(8j) G, the first of each row by EC_POINT_mul and the
-// others by repeated EC_POINT_add of that first one, each compared in the
-// table's lambda coordinates (x, x + y / x).
+// The signed-window tables re-derived with OpenSSL from their rule: the
+// entry of digit d of window j is d 2^offset(j) G, the first of each window
+// by EC_POINT_mul and the others by repeated EC_POINT_add of that first one,
+// each compared in the table's lambda coordinates (x, x + y / x).
 #include <string>
 
 #include "curve/window_tables.h"
@@ -14,7 +14,7 @@ class WindowTableTest : public CurveTest {
 protected:
     // Entry as (x, lambda), the way the table stores it.
     Point entry(std::size_t window, std::size_t magnitude) const {
-        const Word* words = curve->windowTable + (window * windowDigits + magnitude - 1) * 2 * k;
+        const Word* words = curve->windowTable + (layout().first(window) + magnitude - 1) * 2 * k;
         Point P{};
         for (std::size_t i = 0; i < k; ++i) {
             P.x[i] = words[i];
@@ -22,6 +22,8 @@ protected:
         }
         return P;
     }
+
+    const WindowLayout& layout() const { return windowLayoutOf(curve->field); }
 
     // OpenSSL's point as (x, x + y / x).
     Point inLambda(const EC_POINT* point) {
@@ -37,16 +39,20 @@ protected:
     }
 };
 
-TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheEightJTimesG) {
-    EXPECT_GE(windowBits * curve->windowCount, 4 * curveCase().entries) << "windows cover every accepted scalar";
+TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheOffsetTimesG) {
+    EXPECT_EQ(curve->windowCount, layout().windowCount());
+    EXPECT_GE(layout().coveredBits(), 4 * curveCase().entries + 2) << "windows cover every accepted scalar";
+    // The windows follow each other without gap or overlap.
+    for (std::size_t j = 0; j + 1 < layout().windowCount(); ++j)
+        EXPECT_EQ(layout().offset(j) + layout().width(j), layout().offset(j + 1)) << "window " << j;
     Bignum scalar = newBignum();
     EcPoint base = newEcPoint(), multiple = newEcPoint();
     for (std::size_t j = 0; j < curve->windowCount; ++j) {
         ASSERT_EQ(BN_set_word(scalar.get(), 1), 1);
-        ASSERT_EQ(BN_lshift(scalar.get(), scalar.get(), static_cast<int>(windowBits * j)), 1);
+        ASSERT_EQ(BN_lshift(scalar.get(), scalar.get(), static_cast<int>(layout().offset(j))), 1);
         ASSERT_EQ(EC_POINT_mul(group.get(), base.get(), scalar.get(), nullptr, nullptr, ctx.get()), 1);
         ASSERT_EQ(EC_POINT_copy(multiple.get(), base.get()), 1);
-        for (std::size_t d = 1; d <= windowDigits; ++d) {
+        for (std::size_t d = 1; d <= layout().digits(j); ++d) {
             ASSERT_FALSE(EC_POINT_is_at_infinity(group.get(), multiple.get())) << "window " << j << ", digit " << d;
             ASSERT_TRUE(samePoint(entry(j, d), inLambda(multiple.get()), k)) << "window " << j << ", digit " << d;
             ASSERT_EQ(EC_POINT_add(group.get(), multiple.get(), multiple.get(), base.get(), ctx.get()), 1);
