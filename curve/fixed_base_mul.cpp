@@ -25,6 +25,8 @@
 // accumulators are joined by projective additions at the end, and the sum
 // is the same point however it was split.
 
+#include <algorithm>
+
 #include "curve/curve.h"
 #include "curve/point_words.h"
 #include "curve/projective.h"
@@ -86,7 +88,7 @@ struct WindowEntry {
 // means a sum of order 2 (only with S): the result is then false and R
 // without meaning.
 template <std::size_t k, std::size_t n>
-bool addLambdaAffine(LambdaPoint (&R)[n], const WindowEntry (&entry)[n], const CurveParams* curve) {
+bool addLambdaAffine(LambdaPoint (&R)[n], const WindowEntry* entry, const CurveParams* curve) {
     const FieldId f = curve->field;
     bool active[n];
     FieldElement t[n], A[n], B[n], u[n], v[n];
@@ -170,65 +172,6 @@ inline Word scalarBits(const Word* scalar, std::size_t scalarWords, std::size_t 
     return bits & ((Word{1} << width) - 1);
 }
 
-// Reads the windows of a scalar, recoded, n at a time: the entries of
-// windows first .. first + n - 1, one per accumulator; after the last
-// window (and its carry) the addend, if any, as one more entry.
-template <std::size_t k, std::size_t n>
-class WindowReader {
-public:
-    WindowReader(const Word* scalar, std::size_t scalarWords, std::size_t windows, const LambdaAffinePoint* addend,
-                 const CurveParams* curve)
-        : scalar_(scalar),
-          scalarWords_(scalarWords),
-          windows_(windows),
-          addend_(addend),
-          layout_(windowLayoutOf(curve->field)),
-          curve_(curve) {}
-
-    // False when nothing is left.
-    bool next(WindowEntry (&entry)[n]) {
-        if (first_ >= windows_ && carry_ == 0 && addend_ == nullptr) return false;
-        for (std::size_t a = 0; a < n; ++a) {
-            entry[a] = WindowEntry{};
-            const std::size_t j = first_ + a;
-            if (j >= windows_ && carry_ == 0) {
-                if (addend_ != nullptr) {
-                    entry[a] = WindowEntry{addend_->x.data(), addend_->lambda.data()};
-                    addend_ = nullptr;
-                }
-                continue;
-            }
-            const unsigned width = layout_.width(j);
-            Word window = carry_;
-            if (j < windows_) window += scalarBits(scalar_, scalarWords_, layout_.offset(j), width);
-            const Word half = Word{1} << (width - 1);
-            carry_ = window > half ? 1 : 0;
-            const Word magnitude = carry_ != 0 ? (Word{1} << width) - window : window;
-            if (magnitude == 0) continue;
-            entry[a].x = curve_->windowTable + (layout_.first(j) + (magnitude - 1)) * 2 * k;
-            entry[a].lambda = entry[a].x + k;
-            if (carry_ != 0) {  // the digit is -magnitude: -(x, lambda) = (x, lambda + 1)
-                copyWords(negativeLambda_[a].data(), entry[a].lambda, k);
-                negativeLambda_[a][0] ^= 1;
-                entry[a].lambda = negativeLambda_[a].data();
-            }
-        }
-        first_ += n;
-        return true;
-    }
-
-private:
-    const Word* scalar_;
-    std::size_t scalarWords_;
-    std::size_t windows_;
-    const LambdaAffinePoint* addend_;
-    const WindowLayout& layout_;
-    const CurveParams* curve_;
-    std::size_t first_ = 0;
-    Word carry_ = 0;
-    FieldElement negativeLambda_[n];
-};
-
 // Windows that hold the scalar's bits: those starting below its bit length.
 inline std::size_t scalarWindows(std::size_t scalarWords, const Word* scalar, const CurveParams* curve) {
     const auto bits = static_cast<std::size_t>(bitLength(scalar, scalarWords));
@@ -239,6 +182,57 @@ inline std::size_t scalarWindows(std::size_t scalarWords, const Word* scalar, co
     while (windows < layout.windowCount() && layout.offset(windows) < bits) ++windows;
     return windows;
 }
+
+// Entries a sum can take: every window (the carry into the tail included)
+// and the addend.
+constexpr std::size_t maxEntries = std::max({windowCount283, windowCount409, windowCount571}) + 1;
+
+// The windows of a scalar, recoded, as table entries in window order (a
+// zero digit as an empty entry), then the addend if there is one, and empty
+// entries up to a whole step of any split. All are read first, and their
+// table lines are fetched ahead, so that the sum's steps do not wait on
+// table reads: the tables are larger than a core's cache.
+template <std::size_t k>
+class WindowEntries {
+public:
+    WindowEntries(const Word* scalar, std::size_t scalarWords, const LambdaAffinePoint* addend,
+                  const CurveParams* curve) {
+        const WindowLayout& layout = windowLayoutOf(curve->field);
+        const std::size_t windows = scalarWindows(scalarWords, scalar, curve);
+        Word carry = 0;
+        std::size_t j = 0;
+        std::size_t first = 0;  // layout.first(j)
+        for (; j < windows || carry != 0; first += layout.digits(j), ++j) {
+            const unsigned width = layout.width(j);
+            Word window = carry;
+            if (j < windows) window += scalarBits(scalar, scalarWords, layout.offset(j), width);
+            carry = window > (Word{1} << (width - 1)) ? 1 : 0;
+            const Word magnitude = carry != 0 ? (Word{1} << width) - window : window;
+            if (magnitude == 0) continue;
+            WindowEntry& entry = entries_[j];
+            entry.x = curve->windowTable + (first + (magnitude - 1)) * 2 * k;
+            entry.lambda = entry.x + k;
+            __builtin_prefetch(entry.x);
+            __builtin_prefetch(entry.x + 2 * k - 1);
+            if (carry != 0) {  // the digit is -magnitude: -(x, lambda) = (x, lambda + 1)
+                copyWords(negativeLambda_[j].data(), entry.lambda, k);
+                negativeLambda_[j][0] ^= 1;
+                entry.lambda = negativeLambda_[j].data();
+            }
+        }
+        if (addend != nullptr) entries_[j++] = WindowEntry{addend->x.data(), addend->lambda.data()};
+        count_ = j;
+    }
+
+    std::size_t count() const { return count_; }
+    // Entries first .. first + laneCount - 1 (empty past the count).
+    const WindowEntry* from(std::size_t first) const { return &entries_[first]; }
+
+private:
+    WindowEntry entries_[maxEntries + laneCount] = {};
+    FieldElement negativeLambda_[maxEntries];
+    std::size_t count_ = 0;
+};
 
 // out <- R[0] + ... + R[n - 1].
 template <std::size_t k, std::size_t n>
@@ -261,10 +255,10 @@ bool sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scala
     // are built.
     LambdaPoint R[n];
     for (LambdaPoint& r : R) clearWords(r.Z.data(), k);
-    WindowReader<k, n> reader(scalar, scalarWords, scalarWindows(scalarWords, scalar, curve), addend, curve);
-    WindowEntry entry[n];
+    const WindowEntries<k> entries(scalar, scalarWords, addend, curve);
     bool representable = true;
-    while (reader.next(entry)) representable = addLambdaAffine<k, n>(R, entry, curve) && representable;
+    for (std::size_t first = 0; first < entries.count(); first += n)
+        representable = addLambdaAffine<k, n>(R, entries.from(first), curve) && representable;
     joinAccumulators<k, n>(out, R, curve);
     return representable;
 }
@@ -281,7 +275,7 @@ struct LambdaLanes {
 // nothing to add, at infinity, or meeting equal x gets its own result
 // afterwards. False for a sum of order 2, as addLambdaAffine.
 template <std::size_t k>
-bool addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry (&entry)[laneCount], const CurveParams* curve) {
+bool addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry* entry, const CurveParams* curve) {
     const FieldId f = curve->field;
     enum class Lane { common, unchanged, start, doubling, infinity };
     Lane lane[laneCount];
@@ -297,7 +291,14 @@ bool addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry (&entry)[laneCount
         laneLoad(x2, a, f, entry[a].x);
         laneLoad(lambda2, a, f, entry[a].lambda);
     }
-    const LambdaLanes before = *R;
+    // Lanes with nothing to add keep their sums: saved here, put back below.
+    LambdaPoint kept[laneCount];
+    for (std::size_t a = 0; a < laneCount; ++a) {
+        if (lane[a] != Lane::unchanged) continue;
+        laneStore(kept[a].X.data(), f, R->X, a);
+        laneStore(kept[a].L.data(), f, R->L, a);
+        laneStore(kept[a].Z.data(), f, R->Z, a);
+    }
     LaneGroup t, A, B, u, v;
     lanesMul(&t, f, &x2, &R->Z, 1);
     lanesMul(&A, f, &lambda2, &R->Z, 1);
@@ -330,9 +331,9 @@ bool addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry (&entry)[laneCount
             case Lane::common:
                 break;
             case Lane::unchanged:
-                laneCopy(R->X, a, before.X, a, f);
-                laneCopy(R->L, a, before.L, a, f);
-                laneCopy(R->Z, a, before.Z, a, f);
+                laneLoad(R->X, a, f, kept[a].X.data());
+                laneLoad(R->L, a, f, kept[a].L.data());
+                laneLoad(R->Z, a, f, kept[a].Z.data());
                 break;
             case Lane::start:
                 laneLoad(R->X, a, f, entry[a].x);
@@ -367,10 +368,10 @@ bool sumWindowsInLanes(ProjectivePoint* out, std::size_t scalarWords, const Word
         laneSetSmall(lanes.L, a, f, 0);
         laneSetSmall(lanes.Z, a, f, 0);
     }
-    WindowReader<k, laneCount> reader(scalar, scalarWords, scalarWindows(scalarWords, scalar, curve), addend, curve);
-    WindowEntry entry[laneCount];
+    const WindowEntries<k> entries(scalar, scalarWords, addend, curve);
     bool representable = true;
-    while (reader.next(entry)) representable = addLambdaAffineInLanes<k>(&lanes, entry, curve) && representable;
+    for (std::size_t first = 0; first < entries.count(); first += laneCount)
+        representable = addLambdaAffineInLanes<k>(&lanes, entries.from(first), curve) && representable;
     LambdaPoint R[laneCount];
     for (std::size_t a = 0; a < laneCount; ++a) {
         laneStore(R[a].X.data(), f, lanes.X, a);
