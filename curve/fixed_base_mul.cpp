@@ -245,12 +245,78 @@ void joinAccumulators(ProjectivePoint* out, LambdaPoint (&R)[n], const CurvePara
     }
 }
 
-// Window j goes to accumulator j mod n, the addend after the last window;
-// the n sums are joined at the end. False when a sum met the order-2 case
-// (out is then without meaning).
+// x <- the affine x of P (0 for the point at infinity).
+template <std::size_t k>
+void affineX(Word* x, const ProjectivePoint& P, const CurveParams* curve) {
+    if (wordsAreZero(P.Z.data(), k)) {
+        clearWords(x, k);
+        return;
+    }
+    FieldElement inverse;
+    fieldInvert(inverse.data(), curve->field, P.Z.data());
+    fieldMul(x, curve->field, P.X.data(), inverse.data());
+}
+
+// x <- the affine x of P + Q: the López–Dahab sum of projectiveAdd up to
+// X3 and Z3 = C^2, whose Y3 is not needed, with A = Y1 Z2^2 + Y2 Z1^2,
+// B = X1 Z2 + X2 Z1, C = Z1 Z2 B, X3 = A^2 + C (A + B^2 + a C); then
+// x = X3 / C^2 by one inversion of C. A = B = 0 is the doubling P + P.
+template <std::size_t k>
+void affineXOfSum(Word* x, const ProjectivePoint& P, const ProjectivePoint& Q, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    if (wordsAreZero(P.Z.data(), k)) return affineX<k>(x, Q, curve);
+    if (wordsAreZero(Q.Z.data(), k)) return affineX<k>(x, P, curve);
+    FieldElement z1z1, z2z2, A, B, C, t;
+    fieldSquare(z1z1.data(), f, P.Z.data());
+    fieldSquare(z2z2.data(), f, Q.Z.data());
+    fieldMul(A.data(), f, P.Y.data(), z2z2.data());
+    fieldMul(t.data(), f, Q.Y.data(), z1z1.data());
+    wordsXor(A.data(), A.data(), t.data(), k);
+    fieldMul(B.data(), f, P.X.data(), Q.Z.data());
+    fieldMul(t.data(), f, Q.X.data(), P.Z.data());
+    wordsXor(B.data(), B.data(), t.data(), k);
+    if (wordsAreZero(B.data(), k) && wordsAreZero(A.data(), k)) {
+        ProjectivePoint D;
+        projectiveDouble(&D, &P, curve);
+        return affineX<k>(x, D, curve);
+    }
+    fieldMul(C.data(), f, P.Z.data(), Q.Z.data());
+    fieldMul(C.data(), f, C.data(), B.data());
+    if (wordsAreZero(C.data(), k)) {  // Q = -P
+        clearWords(x, k);
+        return;
+    }
+    fieldSquare(B.data(), f, B.data());
+    wordsXor(B.data(), B.data(), A.data(), k);
+    if ((curve->a & 1) != 0) wordsXor(B.data(), B.data(), C.data(), k);
+    fieldMul(B.data(), f, B.data(), C.data());
+    fieldSquare(A.data(), f, A.data());
+    wordsXor(A.data(), A.data(), B.data(), k);  // X3
+    fieldInvert(C.data(), f, C.data());
+    fieldSquare(C.data(), f, C.data());
+    fieldMul(x, f, A.data(), C.data());
+}
+
+// x <- the affine x of R[0] + ... + R[n - 1], n = 1 or 2.
 template <std::size_t k, std::size_t n>
-bool sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar, const LambdaAffinePoint* addend,
-                const CurveParams* curve) {
+void joinAccumulatorsToX(Word* x, LambdaPoint (&R)[n], const CurveParams* curve) {
+    static_assert(n == 1 || n == 2);
+    ProjectivePoint P[n];
+    for (std::size_t a = 0; a < n; ++a) lambdaToProjective<k>(&P[a], &R[a], curve);
+    if constexpr (n == 1) {
+        affineX<k>(x, P[0], curve);
+    } else {
+        affineXOfSum<k>(x, P[0], P[1], curve);
+    }
+}
+
+// Window j goes to accumulator j mod n, the addend after the last window;
+// the n sums are joined at the end, into `out`, or else only the affine x
+// of their sum into `x`. False when a sum met the order-2 case (the result
+// is then without meaning).
+template <std::size_t k, std::size_t n>
+bool sumWindows(ProjectivePoint* out, Word* x, std::size_t scalarWords, const Word* scalar,
+                const LambdaAffinePoint* addend, const CurveParams* curve) {
     // The scalar may lie in `out`: it is read only while the accumulators
     // are built.
     LambdaPoint R[n];
@@ -259,7 +325,11 @@ bool sumWindows(ProjectivePoint* out, std::size_t scalarWords, const Word* scala
     bool representable = true;
     for (std::size_t first = 0; first < entries.count(); first += n)
         representable = addLambdaAffine<k, n>(R, entries.from(first), curve) && representable;
-    joinAccumulators<k, n>(out, R, curve);
+    if (out != nullptr) {
+        joinAccumulators<k, n>(out, R, curve);
+    } else if constexpr (n <= 2) {
+        joinAccumulatorsToX<k, n>(x, R, curve);
+    }
     return representable;
 }
 
@@ -356,9 +426,85 @@ bool addLambdaAffineInLanes(LambdaLanes* R, const WindowEntry* entry, const Curv
     return representable;
 }
 
+// x <- the affine x of the sum of the four lane accumulators: the lanes
+// in López–Dahab coordinates, (X, X (L + X), Z); then lanes 0 + 1 and
+// 2 + 3 by one López–Dahab addition in lanes (that of projectiveAdd), and
+// the affine x of those two sums' sum.
+template <std::size_t k>
+void joinLanesToX(Word* x, const LambdaLanes& lanes, const CurveParams* curve) {
+    const FieldId f = curve->field;
+    LaneGroup Y;
+    lanesXor(Y, lanes.L, lanes.X, f);
+    lanesMul(&Y, f, &Y, &lanes.X, 1);
+    // P holds accumulators 0 and 2 in lanes 0 and 1, Q accumulators 1 and 3.
+    LaneGroup X1 = lanes.X, Y1 = Y, Z1 = lanes.Z, X2 = lanes.X, Y2 = Y, Z2 = lanes.Z;
+    laneCopy(X1, 1, lanes.X, 2, f);
+    laneCopy(Y1, 1, Y, 2, f);
+    laneCopy(Z1, 1, lanes.Z, 2, f);
+    laneCopy(X2, 0, lanes.X, 1, f);
+    laneCopy(Y2, 0, Y, 1, f);
+    laneCopy(Z2, 0, lanes.Z, 1, f);
+    laneCopy(X2, 1, lanes.X, 3, f);
+    laneCopy(Y2, 1, Y, 3, f);
+    laneCopy(Z2, 1, lanes.Z, 3, f);
+    LaneGroup z1z1, z2z2, A, B, C, G, t, u, X3, Y3, Z3;
+    lanesSquare(&z1z1, f, &Z1, 1);
+    lanesSquare(&z2z2, f, &Z2, 1);
+    lanesMul(&A, f, &Y1, &z2z2, 1);
+    lanesMul(&t, f, &Y2, &z1z1, 1);
+    lanesXor(A, A, t, f);
+    lanesMul(&B, f, &X1, &Z2, 1);
+    lanesMul(&t, f, &X2, &Z1, 1);
+    lanesXor(B, B, t, f);
+    const LaneGroup A0 = A, B0 = B;
+    lanesMul(&G, f, &Z2, &B, 1);
+    lanesMul(&C, f, &Z1, &G, 1);
+    lanesSquare(&Z3, f, &C, 1);
+    lanesSquare(&B, f, &B, 1);
+    lanesXor(B, B, A, f);
+    if ((curve->a & 1) != 0) lanesXor(B, B, C, f);
+    lanesMul(&B, f, &B, &C, 1);
+    lanesSquare(&X3, f, &A, 1);
+    lanesXor(X3, X3, B, f);
+    lanesMul(&A, f, &A, &C, 1);
+    lanesXor(A, A, Z3, f);
+    lanesSquare(&G, f, &G, 1);
+    lanesMul(&u, f, &X1, &Z1, 1);
+    lanesMul(&t, f, &u, &G, 1);
+    lanesXor(t, t, X3, f);
+    lanesMul(&Y3, f, &A, &t, 1);
+    lanesXor(u, u, Y1, f);
+    lanesSquare(&G, f, &G, 1);
+    lanesMul(&G, f, &G, &z1z1, 1);
+    lanesMul(&u, f, &u, &G, 1);
+    lanesXor(Y3, Y3, u, f);
+    // The lanes' own cases: either side at infinity, or the doubling.
+    ProjectivePoint sum[2];
+    for (std::size_t a = 0; a < 2; ++a) {
+        const LaneGroup *sx = &X3, *sy = &Y3, *sz = &Z3;
+        std::size_t from = a;
+        if (laneIsZero(Z1, a, f)) {
+            sx = &X2, sy = &Y2, sz = &Z2;
+        } else if (laneIsZero(Z2, a, f)) {
+            sx = &X1, sy = &Y1, sz = &Z1;
+        } else if (laneIsZero(A0, a, f) && laneIsZero(B0, a, f)) {
+            ProjectivePoint P;
+            laneStore(P.X.data(), f, X1, a);
+            laneStore(P.Y.data(), f, Y1, a);
+            laneStore(P.Z.data(), f, Z1, a);
+            projectiveDouble(&sum[a], &P, curve);
+            continue;
+        }
+        laneStore(sum[a].X.data(), f, *sx, from);
+        laneStore(sum[a].Y.data(), f, *sy, from);
+        laneStore(sum[a].Z.data(), f, *sz, from);
+    }
+    affineXOfSum<k>(x, sum[0], sum[1], curve);
+}
+
 // sumWindows with the laneCount accumulators in lanes.
 template <std::size_t k>
-bool sumWindowsInLanes(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+bool sumWindowsInLanes(ProjectivePoint* out, Word* x, std::size_t scalarWords, const Word* scalar,
                        const LambdaAffinePoint* addend, const CurveParams* curve) {
     const FieldId f = curve->field;
 
@@ -372,6 +518,10 @@ bool sumWindowsInLanes(ProjectivePoint* out, std::size_t scalarWords, const Word
     bool representable = true;
     for (std::size_t first = 0; first < entries.count(); first += laneCount)
         representable = addLambdaAffineInLanes<k>(&lanes, entries.from(first), curve) && representable;
+    if (out == nullptr) {
+        joinLanesToX<k>(x, lanes, curve);
+        return representable;
+    }
     LambdaPoint R[laneCount];
     for (std::size_t a = 0; a < laneCount; ++a) {
         laneStore(R[a].X.data(), f, lanes.X, a);
@@ -382,21 +532,21 @@ bool sumWindowsInLanes(ProjectivePoint* out, std::size_t scalarWords, const Word
     return representable;
 }
 
-// out <- k G + addend (addend may be nullptr), summed the given way; false
-// in the order-2 case.
-bool sumWindowsChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
+// out <- k G + addend (addend may be nullptr), or only its affine x into
+// `x` when out is nullptr, summed the given way; false in the order-2 case.
+bool sumWindowsChains(ProjectivePoint* out, Word* x, std::size_t scalarWords, const Word* scalar,
                       const LambdaAffinePoint* addend, const CurveParams* curve, FixedBaseChains chains) {
     bool representable = true;
     withWordCount(curve, [&](auto k) {
         switch (chains) {
             case FixedBaseChains::one:
-                representable = sumWindows<k, 1>(out, scalarWords, scalar, addend, curve);
+                representable = sumWindows<k, 1>(out, x, scalarWords, scalar, addend, curve);
                 return;
             case FixedBaseChains::interleaved:
-                representable = sumWindows<k, 2>(out, scalarWords, scalar, addend, curve);
+                representable = sumWindows<k, 2>(out, x, scalarWords, scalar, addend, curve);
                 return;
             case FixedBaseChains::lanes:
-                representable = sumWindowsInLanes<k>(out, scalarWords, scalar, addend, curve);
+                representable = sumWindowsInLanes<k>(out, x, scalarWords, scalar, addend, curve);
                 return;
         }
     });
@@ -407,18 +557,16 @@ bool sumWindowsChains(ProjectivePoint* out, std::size_t scalarWords, const Word*
 
 void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                                   const CurveParams* curve, FixedBaseChains chains) {
-    sumWindowsChains(out, scalarWords, scalar, nullptr, curve, chains);
+    sumWindowsChains(out, nullptr, scalarWords, scalar, nullptr, curve, chains);
 }
 
-void fixedBaseMulAddProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
-                                     const LambdaAffinePoint* S, const CurveParams* curve, FixedBaseChains chains) {
+void fixedBaseMulAddXChains(Word* x, std::size_t scalarWords, const Word* scalar, const LambdaAffinePoint* S,
+                            const CurveParams* curve, FixedBaseChains chains) {
     const std::size_t k = curve->wordCount;
-    // The scalar may lie in `out`: the sums go into a local first.
-    ProjectivePoint sum;
-    if (sumWindowsChains(&sum, scalarWords, scalar, S, curve, chains)) {
-        copyWords(out->X.data(), sum.X.data(), k);
-        copyWords(out->Y.data(), sum.Y.data(), k);
-        copyWords(out->Z.data(), sum.Z.data(), k);
+    // The scalar may lie in x: the result goes into a local first.
+    FieldElement sumX;
+    if (sumWindowsChains(nullptr, sumX.data(), scalarWords, scalar, S, curve, chains)) {
+        copyWords(x, sumX.data(), k);
         return;
     }
     // S took one accumulator to the point of order 2, which lambda
@@ -428,13 +576,17 @@ void fixedBaseMulAddProjectiveChains(ProjectivePoint* out, std::size_t scalarWor
     copyWords(affineS.x.data(), S->x.data(), k);
     wordsXor(affineS.y.data(), S->lambda.data(), S->x.data(), k);
     fieldMul(affineS.y.data(), curve->field, affineS.y.data(), S->x.data());
-    sumWindowsChains(&sum, scalarWords, scalar, nullptr, curve, chains);
-    projectiveAddAffine(out, &sum, &affineS, curve);
+    ProjectivePoint sum;
+    sumWindowsChains(&sum, nullptr, scalarWords, scalar, nullptr, curve, chains);
+    projectiveAddAffine(&sum, &sum, &affineS, curve);
+    Point T;
+    projectiveToAffine(&T, &sum, curve);
+    copyWords(x, T.x.data(), k);
 }
 
-void fixedBaseMulAddProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
-                               const LambdaAffinePoint* S, const CurveParams* curve) {
-    fixedBaseMulAddProjectiveChains(out, scalarWords, scalar, S, curve, fixedBaseChainsForPath(currentFieldPath()));
+void fixedBaseMulAddX(Word* x, std::size_t scalarWords, const Word* scalar, const LambdaAffinePoint* S,
+                      const CurveParams* curve) {
+    fixedBaseMulAddXChains(x, scalarWords, scalar, S, curve, fixedBaseChainsForPath(currentFieldPath()));
 }
 
 FixedBaseChains fixedBaseChainsForPath(FieldPath path) {

@@ -72,11 +72,13 @@ void projectiveAdd(ProjectivePoint* out, const ProjectivePoint* P, const Project
 void fixedBaseMulProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                             const CurveParams* curve);
 
-// out <- k * G + S, left projective: S goes into the sum of the windows as
-// one more table entry, in place of an addition of its own. The scalar's
-// contract is that of fixedBaseMul; it may lie inside `out`.
-void fixedBaseMulAddProjective(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
-                               const LambdaAffinePoint* S, const CurveParams* curve);
+// x <- the affine x of k * G + S (0 for the point at infinity): S goes into
+// the sum of the windows as one more table entry, in place of an addition
+// of its own, and the last joins of the sum compute no y. One field
+// inversion. The scalar's contract is that of fixedBaseMul; it may lie
+// inside `x`.
+void fixedBaseMulAddX(Word* x, std::size_t scalarWords, const Word* scalar, const LambdaAffinePoint* S,
+                      const CurveParams* curve);
 
 // How fixedBaseMulProjective sums the windows of the scalar: in one chain of
 // dependent additions, or in independent accumulators (window j in
@@ -95,14 +97,14 @@ enum class FixedBaseChains {
 // clmul128, one chain on the portable path.
 FixedBaseChains fixedBaseChainsForPath(FieldPath path);
 
-// fixedBaseMulProjective and fixedBaseMulAddProjective with the given way
+// fixedBaseMulProjective and fixedBaseMulAddX with the given way
 // of summing: for the tests, which hold each against the others. Without S
 // the rare cases of the addition (an entry equal to the sum so far) are
 // reached only with one chain; with S, in every accumulator (S equal to,
 // or the negative of, the sum it meets, or taking it to order 2).
 void fixedBaseMulProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
                                   const CurveParams* curve, FixedBaseChains chains);
-void fixedBaseMulAddProjectiveChains(ProjectivePoint* out, std::size_t scalarWords, const Word* scalar,
-                                     const LambdaAffinePoint* S, const CurveParams* curve, FixedBaseChains chains);
+void fixedBaseMulAddXChains(Word* x, std::size_t scalarWords, const Word* scalar, const LambdaAffinePoint* S,
+                            const CurveParams* curve, FixedBaseChains chains);
 
 }  // namespace curvehash

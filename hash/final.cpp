@@ -48,25 +48,25 @@ AbsorbResult collectChecksumBlock(HashState* state) {
 void writeDigest(const HashState* state, const ProjectivePoint& sum, BitSequence* digest) {
     const CurveParams* curve = state->curve;
     const std::size_t wordCount = curve->wordCount;
-    // k = x(S) >> 1, not reduced modulo the group order. T = k G + S in
-    // projective coordinates, converted once. S in lambda coordinates costs
-    // the same inversion as affine ones and goes into the sum of k G as one
-    // more table entry; infinity and the point with x = 0 are added apart.
+    // k = x(S) >> 1, not reduced modulo the group order; T = k G + S, of
+    // which only x is needed. S in lambda coordinates costs the same
+    // inversion as affine ones and goes into the sum of k G as one more
+    // table entry; infinity and the point with x = 0 are added apart.
     FieldElement scalar{};
-    ProjectivePoint R;
+    Point T;
     LambdaAffinePoint lambdaSum;
     if (projectiveToLambdaAffine(&lambdaSum, &sum, curve)) {
         shiftRightOne(lambdaSum.x.data(), wordCount, scalar.data());
-        fixedBaseMulAddProjective(&R, wordCount, scalar.data(), &lambdaSum, curve);
+        fixedBaseMulAddX(T.x.data(), wordCount, scalar.data(), &lambdaSum, curve);
     } else {
         Point affineSum;
         projectiveToAffine(&affineSum, &sum, curve);
         shiftRightOne(affineSum.x.data(), wordCount, scalar.data());
+        ProjectivePoint R;
         fixedBaseMulProjective(&R, wordCount, scalar.data(), curve);
         projectiveAddAffine(&R, &R, &affineSum, curve);
+        projectiveToAffine(&T, &R, curve);
     }
-    Point T;
-    projectiveToAffine(&T, &R, curve);
     shiftRightOne(T.x.data(), wordCount, T.x.data());
     copyReversed(T.x.data(), state->digestBytes, digest);
 }
