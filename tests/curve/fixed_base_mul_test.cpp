@@ -1,5 +1,6 @@
 // fixedBaseMul and fixedBaseMulProjective against OpenSSL's EC_POINT_mul with the generator.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,152 @@ TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
     }
     EXPECT_TRUE(found);
 }
+
+// k G + S by fixedBaseMulAddXChains, where S goes in as one more entry
+// after the last window, into accumulator W mod c for W windows read and c
+// accumulators. The sum g it meets there is that of the digits of windows
+// j = W mod c, W mod c + c, ... below W, so S = g G makes that addition a
+// doubling, S = -g G a sum at infinity, and S = T - g G, T the point of
+// order 2, a sum of order 2, in every split.
+class FixedBaseMulAddTest : public FixedBaseMulTest {
+protected:
+    void SetUp() override {
+        FixedBaseMulTest::SetUp();
+        if (IsSkipped()) return;
+        Bignum a = newBignum(), b = newBignum(), root = newBignum();
+        poly = newBignum();
+        ASSERT_EQ(EC_GROUP_get_curve(group.get(), poly.get(), a.get(), b.get(), ctx.get()), 1);
+        ASSERT_EQ(BN_GF2m_mod_sqrt(root.get(), b.get(), poly.get(), ctx.get()), 1);
+        orderTwo = newEcPoint();
+        ASSERT_EQ(EC_POINT_set_affine_coordinates(group.get(), orderTwo.get(), Bignum(BN_new()).get(), root.get(),
+                                                  ctx.get()),
+                  1);
+    }
+
+    // The recoded digits of the scalar, window by window, as the sum reads
+    // them (curve/window_tables.h), the carry into one more window included.
+    std::vector<long> digits(const std::vector<Word>& scalar) const {
+        const WindowLayout& layout = windowLayoutOf(curve->field);
+        std::size_t bits = scalar.size() * wordBits;
+        while (bits > 0 && ((scalar[(bits - 1) / wordBits] >> ((bits - 1) % wordBits)) & 1) == 0) --bits;
+        std::vector<long> result;
+        long carry = 0;
+        for (std::size_t j = 0; layout.offset(j) < bits || carry != 0; ++j) {
+            const unsigned width = layout.width(j);
+            long window = carry;
+            for (unsigned i = 0; i < width; ++i) {
+                const std::size_t bit = layout.offset(j) + i;
+                if (bit / wordBits < scalar.size() && ((scalar[bit / wordBits] >> (bit % wordBits)) & 1) != 0)
+                    window += 1L << i;
+            }
+            carry = window > (1L << (width - 1)) ? 1 : 0;
+            result.push_back(window - (carry << width));
+        }
+        return result;
+    }
+
+    // g: the sum of the digits of the accumulator that S goes into.
+    Bignum metSum(const std::vector<Word>& scalar, std::size_t accumulators) const {
+        const WindowLayout& layout = windowLayoutOf(curve->field);
+        const std::vector<long> d = digits(scalar);
+        Bignum sum = newBignum(), term = newBignum();
+        BN_zero(sum.get());
+        for (std::size_t j = d.size() % accumulators; j < d.size(); j += accumulators) {
+            EXPECT_EQ(BN_set_word(term.get(), static_cast<BN_ULONG>(d[j] < 0 ? -d[j] : d[j])), 1);
+            EXPECT_EQ(BN_lshift(term.get(), term.get(), static_cast<int>(layout.offset(j))), 1);
+            BN_set_negative(term.get(), d[j] < 0);
+            EXPECT_EQ(BN_add(sum.get(), sum.get(), term.get()), 1);
+        }
+        return sum;
+    }
+
+    // e G as an OpenSSL point (e may be negative), plus the point of order
+    // 2 when asked.
+    EcPoint multipleOfG(const BIGNUM* e, bool plusOrderTwo) const {
+        Bignum reduced = newBignum();
+        EXPECT_EQ(BN_nnmod(reduced.get(), e, toBignum(curve->order, k).get(), ctx.get()), 1);
+        EcPoint result = newEcPoint();
+        EXPECT_EQ(EC_POINT_mul(group.get(), result.get(), reduced.get(), nullptr, nullptr, ctx.get()), 1);
+        if (plusOrderTwo) {
+            EXPECT_EQ(EC_POINT_add(group.get(), result.get(), result.get(), orderTwo.get(), ctx.get()), 1);
+        }
+        return result;
+    }
+
+    static std::size_t accumulatorsOf(FixedBaseChains chains) {
+        return chains == FixedBaseChains::one ? 1 : chains == FixedBaseChains::interleaved ? 2 : laneCount;
+    }
+
+    // x of k G + S, summed the given way (the path's own without one); S
+    // must have x != 0.
+    FieldElement multiplyAddX(const std::vector<Word>& scalar, const EC_POINT* S,
+                              std::optional<FixedBaseChains> chains) {
+        Bignum p = newBignum(), x = newBignum(), y = newBignum(), lambda = newBignum();
+        EXPECT_EQ(EC_POINT_get_affine_coordinates(group.get(), S, x.get(), y.get(), ctx.get()), 1);
+        EXPECT_EQ(BN_GF2m_mod_div(lambda.get(), y.get(), x.get(), poly.get(), ctx.get()), 1);
+        EXPECT_EQ(BN_GF2m_add(lambda.get(), lambda.get(), x.get()), 1);
+        LambdaAffinePoint lambdaS{};
+        fromBignum(lambdaS.x.data(), k, x.get());
+        fromBignum(lambdaS.lambda.data(), k, lambda.get());
+        FieldElement out{};
+        if (chains) {
+            fixedBaseMulAddXChains(out.data(), scalar.size(), scalar.data(), &lambdaS, curve, *chains);
+        } else {
+            fixedBaseMulAddX(out.data(), scalar.size(), scalar.data(), &lambdaS, curve);
+        }
+        return out;
+    }
+
+    // x of k G + S by OpenSSL.
+    FieldElement referenceX(const std::vector<Word>& scalar, const EC_POINT* S) {
+        EcPoint sum = newEcPoint();
+        EXPECT_EQ(EC_POINT_mul(group.get(), sum.get(), toBignum(scalar.data(), scalar.size()).get(), nullptr, nullptr,
+                               ctx.get()),
+                  1);
+        EXPECT_EQ(EC_POINT_add(group.get(), sum.get(), sum.get(), S, ctx.get()), 1);
+        return toPoint(sum.get()).x;
+    }
+
+    Bignum poly;
+    EcPoint orderTwo;
+};
+
+TEST_P(FixedBaseMulAddTest, AddendMeetingItsAccumulatorInEverySplit) {
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<Word> scalar = randomBits(curveCase().m - 1);
+        for (const auto& [chains, name] : everyWayOfSumming) {
+            const Bignum g = metSum(scalar, accumulatorsOf(chains));
+            ASSERT_FALSE(BN_is_zero(g.get()));
+            Bignum minusG = newBignum(), random = newBignum();
+            ASSERT_NE(BN_copy(minusG.get(), g.get()), nullptr);
+            BN_set_negative(minusG.get(), !BN_is_negative(g.get()));
+            const std::vector<Word> r = randomBits(curveCase().m - 1);
+            ASSERT_NE(BN_copy(random.get(), toBignum(r.data(), r.size()).get()), nullptr);
+            struct AddendCase {
+                const char* name;
+                EcPoint S;
+            };
+            AddendCase cases[] = {
+                {"S equal to the sum it meets (a doubling)", multipleOfG(g.get(), false)},
+                {"S the negative of the sum it meets", multipleOfG(minusG.get(), false)},
+                {"S taking the sum it meets to order 2", multipleOfG(minusG.get(), true)},
+                {"S a random multiple of G", multipleOfG(random.get(), false)},
+                {"S outside the subgroup", multipleOfG(random.get(), true)},
+            };
+            for (const AddendCase& c : cases) {
+                EXPECT_EQ(multiplyAddX(scalar, c.S.get(), chains), referenceX(scalar, c.S.get()))
+                    << c.name << ", " << name << ", round " << round;
+            }
+        }
+    }
+    // The default split of the path, through fixedBaseMulAddX.
+    const std::vector<Word> scalar = randomBits(curveCase().m - 1);
+    const EcPoint S = multipleOfG(metSum(scalar, accumulatorsOf(fixedBaseChainsForPath(GetParam().path))).get(), false);
+    EXPECT_EQ(multiplyAddX(scalar, S.get(), std::nullopt), referenceX(scalar, S.get()))
+        << "fixedBaseMulAddX, S equal to the sum it meets";
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, FixedBaseMulAddTest, ::testing::ValuesIn(curvesOnEveryPath()), curveOnPathName);
 
 TEST_P(FixedBaseMulTest, GeneratorHasOrderN) {
     EXPECT_TRUE(isInfinity(multiply(order()), k));

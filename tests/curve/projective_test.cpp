@@ -7,6 +7,7 @@
 #include "curve/on_curve.h"
 #include "curve/projective.h"
 #include "curve_test_support.h"
+#include "field/field.h"
 
 namespace curvehash::test {
 namespace {
@@ -169,6 +170,36 @@ TEST_P(ProjectiveTest, ConversionsKeepThePointAndTheWordsAboveWordCount) {
     projectiveSetInfinity(&P, curve);
     EXPECT_TRUE(projectiveIsInfinity(&P, curve));
     EXPECT_TRUE(isInfinity(affine(P), k));
+}
+
+// Lambda coordinates come from a random Z (x, and y = x (lambda + x)
+// against OpenSSL's product); infinity and the point of order 2 have none.
+TEST_P(ProjectiveTest, LambdaConversionKeepsThePointOrRefuses) {
+    for (int i = 0; i < 3; ++i) {
+        const Point point = randomPoint();
+        LambdaAffinePoint out{};
+        const ProjectivePoint given = withRandomZ(point);
+        ASSERT_TRUE(projectiveToLambdaAffine(&out, &given, curve));
+        FieldElement sum{};
+        wordsXor(sum.data(), out.lambda.data(), out.x.data(), k);
+        Point back{};
+        back.x = out.x;
+        back.y = product(out.x.data(), sum.data());
+        EXPECT_TRUE(samePoint(back, point, k)) << "random " << i;
+    }
+    Bignum b = toBignum(curve->b, k), root = newBignum();
+    ASSERT_EQ(BN_GF2m_mod_sqrt(root.get(), b.get(), poly.get(), ctx.get()), 1);
+    Point orderTwo{};
+    fromBignum(orderTwo.y.data(), k, root.get());
+    const Point infinity{};
+    LambdaAffinePoint untouched{};
+    untouched.x[0] = 7;
+    for (const Point& point : {orderTwo, infinity}) {
+        LambdaAffinePoint out = untouched;
+        const ProjectivePoint given = withRandomZ(point);
+        EXPECT_FALSE(projectiveToLambdaAffine(&out, &given, curve));
+        EXPECT_EQ(out.x, untouched.x);
+    }
 }
 
 // A running sum fed point by point, as the hash feeds it: mixed additions
