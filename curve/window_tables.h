@@ -55,7 +55,7 @@ struct WindowLayout {
 };
 
 inline constexpr WindowLayout windowLayout283{27, 10, 13};  // 13 x 11 + 14 x 10 bits
-inline constexpr WindowLayout windowLayout409{43, 9, 22};   // 22 x 10 + 21 x 9 bits
+inline constexpr WindowLayout windowLayout409{47, 8, 33};   // 33 x 9 + 14 x 8 bits
 inline constexpr WindowLayout windowLayout571{71, 8, 3};    // 3 x 9 + 68 x 8 bits
 
 constexpr const WindowLayout& windowLayoutOf(FieldId field) {
