@@ -1,7 +1,8 @@
 // The signed-window tables re-derived with OpenSSL from their rule: the
 // entry of digit d of window j is d 2^offset(j) G, the first of each window
 // by EC_POINT_mul and the others by repeated EC_POINT_add of that first one,
-// each compared in the table's lambda coordinates (x, x + y / x).
+// each compared with the table's entry (x, lambda) taken back to affine
+// coordinates, y = x (lambda + x), by OpenSSL's field product.
 #include <string>
 
 #include "curve/window_tables.h"
@@ -12,31 +13,28 @@ namespace {
 
 class WindowTableTest : public CurveTest {
 protected:
-    // Entry as (x, lambda), the way the table stores it.
-    Point entry(std::size_t window, std::size_t magnitude) const {
+    void SetUp() override {
+        CurveTest::SetUp();
+        if (IsSkipped()) return;
+        poly = newBignum();
+        ASSERT_EQ(EC_GROUP_get_curve(group.get(), poly.get(), nullptr, nullptr, ctx.get()), 1);
+    }
+
+    // The entry of a window's digit as an affine point: (x, x (lambda + x)).
+    Point entry(std::size_t window, std::size_t magnitude) {
         const Word* words = curve->windowTable + (layout().first(window) + magnitude - 1) * 2 * k;
+        Bignum x = toBignum(words, k), lambda = toBignum(words + k, k), y = newBignum();
+        EXPECT_EQ(BN_GF2m_add(lambda.get(), lambda.get(), x.get()), 1);
+        EXPECT_EQ(BN_GF2m_mod_mul(y.get(), x.get(), lambda.get(), poly.get(), ctx.get()), 1);
         Point P{};
-        for (std::size_t i = 0; i < k; ++i) {
-            P.x[i] = words[i];
-            P.y[i] = words[k + i];
-        }
+        fromBignum(P.x.data(), k, x.get());
+        fromBignum(P.y.data(), k, y.get());
         return P;
     }
 
     const WindowLayout& layout() const { return windowLayoutOf(curve->field); }
 
-    // OpenSSL's point as (x, x + y / x).
-    Point inLambda(const EC_POINT* point) {
-        Bignum p = newBignum(), x = newBignum(), y = newBignum(), lambda = newBignum();
-        EXPECT_EQ(EC_GROUP_get_curve(group.get(), p.get(), nullptr, nullptr, ctx.get()), 1);
-        EXPECT_EQ(EC_POINT_get_affine_coordinates(group.get(), point, x.get(), y.get(), ctx.get()), 1);
-        EXPECT_EQ(BN_GF2m_mod_div(lambda.get(), y.get(), x.get(), p.get(), ctx.get()), 1);
-        EXPECT_EQ(BN_GF2m_add(lambda.get(), lambda.get(), x.get()), 1);
-        Point P{};
-        fromBignum(P.x.data(), k, x.get());
-        fromBignum(P.y.data(), k, lambda.get());
-        return P;
-    }
+    Bignum poly;
 };
 
 TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheOffsetTimesG) {
@@ -54,7 +52,7 @@ TEST_P(WindowTableTest, EntryIsDigitTimesTwoToTheOffsetTimesG) {
         ASSERT_EQ(EC_POINT_copy(multiple.get(), base.get()), 1);
         for (std::size_t d = 1; d <= layout().digits(j); ++d) {
             ASSERT_FALSE(EC_POINT_is_at_infinity(group.get(), multiple.get())) << "window " << j << ", digit " << d;
-            ASSERT_TRUE(samePoint(entry(j, d), inLambda(multiple.get()), k)) << "window " << j << ", digit " << d;
+            ASSERT_TRUE(samePoint(entry(j, d), toPoint(multiple.get()), k)) << "window " << j << ", digit " << d;
             ASSERT_EQ(EC_POINT_add(group.get(), multiple.get(), multiple.get(), base.get(), ctx.get()), 1);
         }
     }
