@@ -22,8 +22,9 @@
 // of dependent additions leaves the multiplier waiting on each product, and
 // four accumulators in the lanes of one group take one lane multiplication
 // per step where the path multiplies several lanes per instruction. The
-// accumulators are joined by projective additions at the end, and the sum
-// is the same point however it was split.
+// accumulators are joined by projective additions at the end (for the
+// hash's x only, the lanes pairwise in lanes first, and the last join
+// without y), and the sum is the same point however it was split.
 
 #include <algorithm>
 
@@ -482,7 +483,6 @@ void joinLanesToX(Word* x, const LambdaLanes& lanes, const CurveParams* curve) {
     ProjectivePoint sum[2];
     for (std::size_t a = 0; a < 2; ++a) {
         const LaneGroup *sx = &X3, *sy = &Y3, *sz = &Z3;
-        std::size_t from = a;
         if (laneIsZero(Z1, a, f)) {
             sx = &X2, sy = &Y2, sz = &Z2;
         } else if (laneIsZero(Z2, a, f)) {
@@ -495,9 +495,9 @@ void joinLanesToX(Word* x, const LambdaLanes& lanes, const CurveParams* curve) {
             projectiveDouble(&sum[a], &P, curve);
             continue;
         }
-        laneStore(sum[a].X.data(), f, *sx, from);
-        laneStore(sum[a].Y.data(), f, *sy, from);
-        laneStore(sum[a].Z.data(), f, *sz, from);
+        laneStore(sum[a].X.data(), f, *sx, a);
+        laneStore(sum[a].Y.data(), f, *sy, a);
+        laneStore(sum[a].Z.data(), f, *sz, a);
     }
     affineXOfSum<k>(x, sum[0], sum[1], curve);
 }
