@@ -133,7 +133,7 @@ TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
         if (BN_cmp(scalar.get(), limit.get()) >= 0) break;
         if (BN_cmp(low.get(), bound.get()) >= 0) continue;
         found = true;
-        std::vector<Word> words(k + 1);
+        std::vector<Word> words(k);  // k Words hold 4 e bits
         fromBignum(words.data(), words.size(), scalar.get());
         const Point expected = referenceMultiple(scalar.get());
         EXPECT_TRUE(samePoint(multiplyInChains(words, FixedBaseChains::one), expected, k))
