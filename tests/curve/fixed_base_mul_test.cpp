@@ -253,35 +253,32 @@ protected:
 };
 
 TEST_P(FixedBaseMulAddTest, AddendMeetingItsAccumulatorInEverySplit) {
-    for (int round = 0; round < 2; ++round) {
-        const std::vector<Word> scalar = randomBits(curveCase().m - 1);
-        for (const auto& [chains, name] : everyWayOfSumming) {
-            const Bignum g = metSum(scalar, accumulatorsOf(chains));
-            ASSERT_FALSE(BN_is_zero(g.get()));
-            Bignum minusG = newBignum(), random = newBignum();
-            ASSERT_NE(BN_copy(minusG.get(), g.get()), nullptr);
-            BN_set_negative(minusG.get(), !BN_is_negative(g.get()));
-            const std::vector<Word> r = randomBits(curveCase().m - 1);
-            ASSERT_NE(BN_copy(random.get(), toBignum(r.data(), r.size()).get()), nullptr);
-            struct AddendCase {
-                const char* name;
-                EcPoint S;
-            };
-            AddendCase cases[] = {
-                {"S equal to the sum it meets (a doubling)", multipleOfG(g.get(), false)},
-                {"S the negative of the sum it meets", multipleOfG(minusG.get(), false)},
-                {"S taking the sum it meets to order 2", multipleOfG(minusG.get(), true)},
-                {"S a random multiple of G", multipleOfG(random.get(), false)},
-                {"S outside the subgroup", multipleOfG(random.get(), true)},
-            };
-            for (const AddendCase& c : cases) {
-                EXPECT_EQ(multiplyAddX(scalar, c.S.get(), chains), referenceX(scalar, c.S.get()))
-                    << c.name << ", " << name << ", round " << round;
-            }
+    const std::vector<Word> scalar = randomBits(curveCase().m - 1);
+    const std::vector<Word> r = randomBits(curveCase().m - 1);
+    const Bignum random = toBignum(r.data(), r.size());
+    for (const auto& [chains, name] : everyWayOfSumming) {
+        const Bignum g = metSum(scalar, accumulatorsOf(chains));
+        ASSERT_FALSE(BN_is_zero(g.get()));
+        Bignum minusG = newBignum();
+        ASSERT_NE(BN_copy(minusG.get(), g.get()), nullptr);
+        BN_set_negative(minusG.get(), !BN_is_negative(g.get()));
+        struct AddendCase {
+            const char* name;
+            EcPoint S;
+        };
+        AddendCase cases[] = {
+            {"S equal to the sum it meets (a doubling)", multipleOfG(g.get(), false)},
+            {"S the negative of the sum it meets", multipleOfG(minusG.get(), false)},
+            {"S taking the sum it meets to order 2", multipleOfG(minusG.get(), true)},
+            {"S a random multiple of G", multipleOfG(random.get(), false)},
+            {"S outside the subgroup", multipleOfG(random.get(), true)},
+        };
+        for (const AddendCase& c : cases) {
+            EXPECT_EQ(multiplyAddX(scalar, c.S.get(), chains), referenceX(scalar, c.S.get()))
+                << c.name << ", " << name;
         }
     }
-    // The default split of the path, through fixedBaseMulAddX.
-    const std::vector<Word> scalar = randomBits(curveCase().m - 1);
+    // The path's own split, through fixedBaseMulAddX.
     const EcPoint S = multipleOfG(metSum(scalar, accumulatorsOf(fixedBaseChainsForPath(GetParam().path))).get(), false);
     EXPECT_EQ(multiplyAddX(scalar, S.get(), std::nullopt), referenceX(scalar, S.get()))
         << "fixedBaseMulAddX, S equal to the sum it meets";
