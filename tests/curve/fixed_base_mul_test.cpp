@@ -186,19 +186,47 @@ protected:
         return result;
     }
 
-    // g: the sum of the digits of the accumulator that S goes into.
-    Bignum metSum(const std::vector<Word>& scalar, std::size_t accumulators) const {
+    // The sum of the digits of accumulator `accumulator` of `accumulators`
+    // (windows accumulator, accumulator + accumulators, ...).
+    Bignum accumulatorSum(const std::vector<long>& d, std::size_t accumulator, std::size_t accumulators) const {
         const WindowLayout& layout = windowLayoutOf(curve->field);
-        const std::vector<long> d = digits(scalar);
         Bignum sum = newBignum(), term = newBignum();
         BN_zero(sum.get());
-        for (std::size_t j = d.size() % accumulators; j < d.size(); j += accumulators) {
+        for (std::size_t j = accumulator; j < d.size(); j += accumulators) {
             EXPECT_EQ(BN_set_word(term.get(), static_cast<BN_ULONG>(d[j] < 0 ? -d[j] : d[j])), 1);
             EXPECT_EQ(BN_lshift(term.get(), term.get(), static_cast<int>(layout.offset(j))), 1);
             BN_set_negative(term.get(), d[j] < 0);
             EXPECT_EQ(BN_add(sum.get(), sum.get(), term.get()), 1);
         }
         return sum;
+    }
+
+    // g: the sum of the digits of the accumulator that S goes into.
+    Bignum metSum(const std::vector<Word>& scalar, std::size_t accumulators) const {
+        const std::vector<long> d = digits(scalar);
+        return accumulatorSum(d, d.size() % accumulators, accumulators);
+    }
+
+    // The addend that makes the sums the join adds first or last equal: for
+    // two accumulators S = g_partner - g; for four (joined as (0 + 1) and
+    // (2 + 3), then those two), `level` 1 makes S's accumulator equal its
+    // partner, level 2 the two halves.
+    Bignum equalizingAddend(const std::vector<Word>& scalar, std::size_t accumulators, int level) const {
+        const std::vector<long> d = digits(scalar);
+        const std::size_t own = d.size() % accumulators;
+        Bignum result = newBignum();
+        BN_zero(result.get());
+        for (std::size_t a = 0; a < accumulators; ++a) {
+            // +1 for the other side of the join, -1 for S's own side.
+            const std::size_t side = level == 1 ? a : a / 2;
+            const std::size_t ownSide = level == 1 ? own : own / 2;
+            const bool counted = level == 2 || (a ^ 1) == own || a == own;
+            if (!counted) continue;
+            Bignum g = accumulatorSum(d, a, accumulators);
+            if (side == ownSide) BN_set_negative(g.get(), !BN_is_negative(g.get()));
+            EXPECT_EQ(BN_add(result.get(), result.get(), g.get()), 1);
+        }
+        return result;
     }
 
     // e G as an OpenSSL point (e may be negative), plus the point of order
@@ -266,13 +294,22 @@ TEST_P(FixedBaseMulAddTest, AddendMeetingItsAccumulatorInEverySplit) {
             const char* name;
             EcPoint S;
         };
-        AddendCase cases[] = {
-            {"S equal to the sum it meets (a doubling)", multipleOfG(g.get(), false)},
-            {"S the negative of the sum it meets", multipleOfG(minusG.get(), false)},
-            {"S taking the sum it meets to order 2", multipleOfG(minusG.get(), true)},
-            {"S a random multiple of G", multipleOfG(random.get(), false)},
-            {"S outside the subgroup", multipleOfG(random.get(), true)},
-        };
+        std::vector<AddendCase> cases;
+        cases.push_back({"S equal to the sum it meets (a doubling)", multipleOfG(g.get(), false)});
+        cases.push_back({"S the negative of the sum it meets", multipleOfG(minusG.get(), false)});
+        cases.push_back({"S taking the sum it meets to order 2", multipleOfG(minusG.get(), true)});
+        cases.push_back({"S a random multiple of G", multipleOfG(random.get(), false)});
+        cases.push_back({"S outside the subgroup", multipleOfG(random.get(), true)});
+        const std::size_t accumulators = accumulatorsOf(chains);
+        for (int level = 1; level <= (accumulators == laneCount ? 2 : accumulators == 2 ? 1 : 0); ++level) {
+            const Bignum e = equalizingAddend(scalar, accumulators, level);
+            cases.push_back({level == 1 ? "S making the first join a doubling" : "S making the last join a doubling",
+                             multipleOfG(e.get(), false)});
+        }
+        // k G + S at infinity: the last join meets a sum and its negative.
+        Bignum minusK = toBignum(scalar.data(), scalar.size());
+        BN_set_negative(minusK.get(), 1);
+        cases.push_back({"S = -k G", multipleOfG(minusK.get(), false)});
         for (const AddendCase& c : cases) {
             EXPECT_EQ(multiplyAddX(scalar, c.S.get(), chains), referenceX(scalar, c.S.get()))
                 << c.name << ", " << name;
