@@ -148,7 +148,8 @@ TEST_P(FixedBaseMulTest, AdditionOfTheSumToItselfDoubles) {
 // accumulators. The sum g it meets there is that of the digits of windows
 // j = W mod c, W mod c + c, ... below W, so S = g G makes that addition a
 // doubling, S = -g G a sum at infinity, and S = T - g G, T the point of
-// order 2, a sum of order 2, in every split.
+// order 2, a sum of order 2, in every split. Other addends make the joins
+// of the accumulators meet equal sums, or the result infinity.
 class FixedBaseMulAddTest : public FixedBaseMulTest {
 protected:
     void SetUp() override {
