@@ -20,7 +20,12 @@ void reportError(std::string_view subject, int errorNumber) {
     std::string message(subject);
     message += ": ";
     // The system's text for ENOMEM speaks of allocation; say what it means here.
-    message += errorNumber == ENOMEM ? "not enough memory" : std::strerror(errorNumber);
+    if (errorNumber == ENOMEM)
+        message += "not enough memory";
+    else if (errorNumber == fileShrank)
+        message += "file shrank while it was read";
+    else
+        message += std::strerror(errorNumber);
     reportMessage(message);
 }
 

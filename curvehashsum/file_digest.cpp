@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -57,6 +58,36 @@ private:
     std::size_t size_;
 };
 
+// The bytes of a regular file from byte `start` on, read by position
+// (pread) so that every thread of the digest reads its own ranges. The
+// first failure is kept for the caller: an errno value, or fileShrank when
+// the file ends before the size it had.
+class PositionalReader final : public curvehash::MessageReader {
+public:
+    PositionalReader(int fd, std::uint64_t start) : fd_(fd), start_(start) {}
+
+    bool readAt(std::uint64_t offset, std::span<BitSequence> into) const override {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t got = ::pread(fd_, into.data() + done, into.size() - done, off_t(start_ + offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                int expected = 0;
+                error_.compare_exchange_strong(expected, got < 0 ? errno : fileShrank);
+                return false;
+            }
+            done += std::size_t(got);
+        }
+        return true;
+    }
+    int error() const { return error_.load(); }
+
+private:
+    int fd_;
+    std::uint64_t start_;
+    mutable std::atomic<int> error_{0};
+};
+
 struct ReadOutcome {
     std::size_t bytes = 0;
     int error = 0;  // errno value of a failed read, or 0
@@ -109,18 +140,41 @@ int FileDigester::digestDescriptor(int fd, bool mayMap, int digestBits, Digest& 
     if (::fstat(fd, &status) != 0) return errno;
     if (S_ISDIR(status.st_mode)) return EISDIR;
 
-    // The size bounds keep the bit count, size * 8, within 64 bits.
-    const bool mappable = mayMap && S_ISREG(status.st_mode) && status.st_size > 0 &&
-                          std::uint64_t(status.st_size) <= std::numeric_limits<DataLength>::max() / 8 &&
-                          std::uint64_t(status.st_size) <= std::numeric_limits<std::size_t>::max();
-    std::optional<int> mappedResult;
-    if (mappable) mappedResult = hashMapped(fd, std::size_t(status.st_size), state);
-    if (const int error = mappedResult ? *mappedResult : hashStreamed(fd, state)) return error;
+    std::optional<int> positionedResult;
+    if (S_ISREG(status.st_mode) && status.st_size > 0)
+        positionedResult = hashPositioned(fd, mayMap, std::uint64_t(status.st_size), state);
+    if (const int error = positionedResult ? *positionedResult : hashStreamed(fd, state)) return error;
 
     Digest result;
     result.bits = digestBits;
     if (curvehash::Final(&state, result.bytes.data()) != SUCCESS) return EFBIG;
     digest = result;
+    return 0;
+}
+
+std::optional<int> FileDigester::hashPositioned(int fd, bool mayMap, std::uint64_t size,
+                                                curvehash::HashState& state) {
+    // Standard input may have been read in part already: from where it is.
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0 || std::uint64_t(start) > size) return std::nullopt;
+    const std::uint64_t bytes = size - std::uint64_t(start);
+    // The bound keeps the bit count, bytes * 8, within 64 bits.
+    if (bytes > std::numeric_limits<DataLength>::max() / 8) return std::nullopt;
+    const PositionalReader reader(fd, std::uint64_t(start));
+    try {
+        if (curvehash::UpdateParallelFrom(&state, reader, bytes, threads_) != SUCCESS)
+            return reader.error() != 0 ? reader.error() : EFBIG;
+    } catch (const std::bad_alloc&) {
+        // Not even one read buffer (the state is untouched): a mapping
+        // needs none.
+        if (!mayMap || start != 0 || bytes > std::numeric_limits<std::size_t>::max()) throw;
+        return hashMapped(fd, std::size_t(bytes), state);
+    }
+    // Leave the descriptor where reading to the end would have, and take
+    // what was appended meanwhile as read() would.
+    if (::lseek(fd, off_t(size), SEEK_SET) < 0) return errno;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && std::uint64_t(status.st_size) > size) return hashStreamed(fd, state);
     return 0;
 }
 
