@@ -20,12 +20,7 @@ void reportError(std::string_view subject, int errorNumber) {
     std::string message(subject);
     message += ": ";
     // The system's text for ENOMEM speaks of allocation; say what it means here.
-    if (errorNumber == ENOMEM)
-        message += "not enough memory";
-    else if (errorNumber == fileShrank)
-        message += "file shrank while it was read";
-    else
-        message += std::strerror(errorNumber);
+    message += errorNumber == ENOMEM ? "not enough memory" : std::strerror(errorNumber);
     reportMessage(message);
 }
 

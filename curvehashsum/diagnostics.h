@@ -12,13 +12,8 @@ inline constexpr std::string_view programName = "curvehashsum";
 // "curvehashsum: <message>"
 void reportMessage(std::string_view message);
 
-// The failure of a file that ended before the size it had when hashing
-// began (another program truncated it), given where an errno value goes.
-inline constexpr int fileShrank = -1;
-
 // "curvehashsum: <subject>: <the system's text for errorNumber>", or
-// "not enough memory" for ENOMEM, "file shrank while it was read" for
-// fileShrank
+// "not enough memory" for ENOMEM
 void reportError(std::string_view subject, int errorNumber);
 
 }  // namespace curvehashsum

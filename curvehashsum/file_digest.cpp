@@ -60,10 +60,12 @@ private:
 
 // The bytes of a regular file from byte `start` on, read by position
 // (pread) so that every thread of the digest reads its own ranges. The
-// first failure is kept for the caller: an errno value, or fileShrank when
+// first failure is kept for the caller: an errno value, or `shrank` when
 // the file ends before the size it had.
 class PositionalReader final : public curvehash::MessageReader {
 public:
+    static constexpr int shrank = -1;
+
     PositionalReader(int fd, std::uint64_t start) : fd_(fd), start_(start) {}
 
     bool readAt(std::uint64_t offset, std::span<BitSequence> into) const override {
@@ -73,7 +75,7 @@ public:
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 int expected = 0;
-                error_.compare_exchange_strong(expected, got < 0 ? errno : fileShrank);
+                error_.compare_exchange_strong(expected, got < 0 ? errno : shrank);
                 return false;
             }
             done += std::size_t(got);
@@ -161,9 +163,16 @@ std::optional<int> FileDigester::hashPositioned(int fd, bool mayMap, std::uint64
     // The bound keeps the bit count, bytes * 8, within 64 bits.
     if (bytes > std::numeric_limits<DataLength>::max() / 8) return std::nullopt;
     const PositionalReader reader(fd, std::uint64_t(start));
+    // A file may hold less than its size tells (files of /sys), or be
+    // truncated while it is read: then it is read again, to its end.
+    const curvehash::HashState before = state;
     try {
-        if (curvehash::UpdateParallelFrom(&state, reader, bytes, threads_) != SUCCESS)
-            return reader.error() != 0 ? reader.error() : EFBIG;
+        if (curvehash::UpdateParallelFrom(&state, reader, bytes, threads_) != SUCCESS) {
+            if (reader.error() != PositionalReader::shrank) return reader.error() != 0 ? reader.error() : EFBIG;
+            state = before;
+            if (::lseek(fd, start, SEEK_SET) < 0) return errno;
+            return hashStreamed(fd, state);
+        }
     } catch (const std::bad_alloc&) {
         // Not even one read buffer (the state is untouched): a mapping
         // needs none.

@@ -3,7 +3,8 @@
 // A regular file (standard input too, from where it stands) is hashed on
 // the digester's threads in one pass, each thread reading its ranges by
 // position into a buffer of its own (64 KiB at most); where not even one
-// buffer can be had, a named file is mapped into memory instead. Pipes,
+// buffer can be had, a named file is mapped into memory instead; one that
+// turns out shorter than its size is read again, to its end. Pipes,
 // devices and empty files are read in chunks: the first of 64 KiB, each
 // one twice the last while the input fills them, up to 64 KiB with one
 // thread, or 1 MiB per thread (64 MiB at most) with more; then each chunk
@@ -19,7 +20,6 @@
 #include <span>
 #include <string>
 
-#include "curvehashsum/diagnostics.h"
 #include "curvehashsum/digest.h"
 #include "hash/hash_interface.h"
 
@@ -31,8 +31,8 @@ public:
     explicit FileDigester(unsigned threads);
 
     // Digest of the file `name` ("-" is standard input) at digestBits.
-    // Returns 0 with `digest` filled, or the errno value of the failure
-    // (or fileShrank); `digest` is left alone then. A file too long for the hash (2^64
+    // Returns 0 with `digest` filled, or the errno value of the failure;
+    // `digest` is left alone then. A file too long for the hash (2^64
     // blocks) gives EFBIG, and memory that cannot be had ENOMEM.
     int digestFile(const std::string& name, int digestBits, Digest& digest);
 

@@ -72,7 +72,10 @@ HashReturn hashBlocks(int digestBits, BlockSource source, std::uint64_t firstBlo
                       std::size_t blockBytes, ParallelSplit split, ReadBuffers& buffers, std::size_t pieceBytes,
                       PartialResult* merged) {
     const std::uint64_t ranges = split.ranges;
+    // A thread that does not start leaves the neutral result.
     std::vector<PartialResult> results(split.threads);
+    for (PartialResult& result : results)
+        if (NeutralPartial(&result, digestBits) != SUCCESS) return FAIL;
     std::vector<HashReturn> codes(split.threads, SUCCESS);
     std::atomic<std::uint64_t> nextRange{0};
     std::atomic<bool> failed{false};
@@ -96,26 +99,40 @@ HashReturn hashBlocks(int digestBits, BlockSource source, std::uint64_t firstBlo
         if (code != SUCCESS) failed.store(true, std::memory_order_relaxed);
         codes[worker] = code;
     };
-
-    std::vector<std::thread> threads;
-    threads.reserve(split.threads - 1);
-    for (unsigned t = 1; t < split.threads; ++t) {
+    // Threads 2 and up are started by thread 1, not by the calling thread:
+    // a new thread may take the processor of the thread that starts it for
+    // a scheduler tick (4 ms seen here), and so holds up one thread once
+    // instead of every thread started after it.
+    auto startOthersThenWork = [&] {
+        std::vector<std::thread> others;
         try {
-            threads.emplace_back(work, t);
+            others.reserve(split.threads - 2);
+            for (unsigned t = 2; t < split.threads; ++t) others.emplace_back(work, t);
         } catch (const std::system_error&) {
-            break;  // the threads that did start, and this one, take all ranges
+            // The threads that did start, and these two, take all ranges.
         } catch (const std::bad_alloc&) {
-            break;  // likewise: the new thread's own record could not be had
+            // Likewise: a thread's own record could not be had.
+        }
+        work(1);
+        for (std::thread& other : others) other.join();
+    };
+
+    std::thread first;
+    if (split.threads > 1) {
+        try {
+            first = std::thread(startOthersThenWork);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one takes all ranges.
+        } catch (const std::bad_alloc&) {
         }
     }
     work(0);
-    for (std::thread& thread : threads) thread.join();
+    if (first.joinable()) first.join();
 
-    const unsigned used = static_cast<unsigned>(threads.size()) + 1;
-    for (unsigned t = 0; t < used; ++t)
-        if (codes[t] != SUCCESS) return FAIL;
+    for (HashReturn code : codes)
+        if (code != SUCCESS) return FAIL;
     *merged = results[0];
-    for (unsigned t = 1; t < used; ++t)
+    for (unsigned t = 1; t < split.threads; ++t)
         if (MergePartials(merged, &results[t]) != SUCCESS) return FAIL;
     return SUCCESS;
 }

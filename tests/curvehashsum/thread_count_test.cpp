@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,27 @@ TEST_F(ThreadCountTest, CheckingAgreesWithHashingAcrossThreadCounts) {
         EXPECT_EQ(result.out, "data: OK\n");
         EXPECT_EQ(result.err, "");
     }
+}
+
+TEST_F(ThreadCountTest, AFileShorterThanItsSizeIsHashedAsRead) {
+    // Files under /sys tell a size of a page and hold a line: the digest is
+    // that of what reading them gives, as with other checksum tools.
+    for (const char* name : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        struct stat status {};
+        const std::string content = readWholeFile(name);
+        if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode) || content.empty() ||
+            std::size_t(status.st_size) <= content.size())
+            continue;
+        SCOPED_TRACE(name);
+        for (const char* threads : {"1", "4"}) {
+            const RunResult result = run({"--threads", threads, name});
+            EXPECT_EQ(result.exitStatus, 0);
+            EXPECT_EQ(result.out, libraryHex(256, content) + "  " + name + "\n");
+            EXPECT_EQ(result.err, "");
+        }
+        return;
+    }
+    GTEST_SKIP() << "skipped: no file here holds less than its size tells";
 }
 
 }  // namespace
