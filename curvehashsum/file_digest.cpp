@@ -237,6 +237,8 @@ int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
     // Chunks start small and double with every chunk the input fills, so a
     // short input never reserves the memory of a long one.
     const auto grown = [largest](std::span<unsigned char> filled) { return std::min(2 * filled.size(), largest); };
+    // Its threads are kept from chunk to chunk.
+    curvehash::ParallelUpdater updater(threads_);
     std::size_t current = 0;
     std::span<unsigned char> reading = chunk(current, std::min(firstChunkBytes, largest));
     ReadOutcome got = readFull(fd, reading);
@@ -257,7 +259,7 @@ int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
                 // No thread to spare: the next chunk is read after this one is hashed.
             }
         }
-        const auto result = curvehash::UpdateParallel(&state, reading.data(), DataLength(got.bytes) * 8, threads_);
+        const auto result = updater.update(&state, reading.data(), DataLength(got.bytes) * 8);
         const bool readAhead = reader.joinable();
         if (readAhead) reader.join();
         if (result != SUCCESS) return EFBIG;

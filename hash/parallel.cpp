@@ -6,14 +6,13 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <sched.h>
 
 #include "curve/point_words.h"
 #include "hash/block.h"
+#include "hash/parallel_crew.h"
 #include "hash/parallel_split.h"
 #include "hash/partial_counts.h"
 #include "hash/point_pool.h"
@@ -66,11 +65,12 @@ void moveToBlock(HashState* state, std::uint64_t first) {
 
 // The merged result of `blocks` whole blocks of `source`, the first of them
 // block `firstBlock`, cut into split.ranges ranges that split.threads
-// threads take in turn: the calling thread and threads of its own (fewer
-// when a thread, or its read buffer, cannot be had).
+// threads take in turn: the calling thread and threads of its own, or of
+// `crew` where it is not null (fewer when a thread, or its read buffer,
+// cannot be had).
 HashReturn hashBlocks(int digestBits, BlockSource source, std::uint64_t firstBlock, std::uint64_t blocks,
                       std::size_t blockBytes, ParallelSplit split, ReadBuffers& buffers, std::size_t pieceBytes,
-                      PartialResult* merged) {
+                      ThreadCrew* crew, PartialResult* merged) {
     const std::uint64_t ranges = split.ranges;
     // A thread that does not start leaves the neutral result.
     std::vector<PartialResult> results(split.threads);
@@ -99,35 +99,11 @@ HashReturn hashBlocks(int digestBits, BlockSource source, std::uint64_t firstBlo
         if (code != SUCCESS) failed.store(true, std::memory_order_relaxed);
         codes[worker] = code;
     };
-    // Threads 2 and up are started by thread 1, not by the calling thread:
-    // a new thread may take the processor of the thread that starts it for
-    // a scheduler tick (4 ms seen here), and so holds up one thread once
-    // instead of every thread started after it.
-    auto startOthersThenWork = [&] {
-        std::vector<std::thread> others;
-        try {
-            others.reserve(split.threads - 2);
-            for (unsigned t = 2; t < split.threads; ++t) others.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            // The threads that did start, and these two, take all ranges.
-        } catch (const std::bad_alloc&) {
-            // Likewise: a thread's own record could not be had.
-        }
-        work(1);
-        for (std::thread& other : others) other.join();
-    };
-
-    std::thread first;
-    if (split.threads > 1) {
-        try {
-            first = std::thread(startOthersThenWork);
-        } catch (const std::system_error&) {
-            // No thread to spare: this one takes all ranges.
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    work(0);
-    if (first.joinable()) first.join();
+    const WorkerJob job = WorkerJob::of(work);
+    if (crew != nullptr)
+        crew->run(split.threads, job);
+    else
+        runOnNewThreads(split.threads, job);
 
     for (HashReturn code : codes)
         if (code != SUCCESS) return FAIL;
@@ -184,7 +160,7 @@ HashReturn absorbOnThisThread(HashState* state, BlockSource source, std::uint64_
 // next in `state`, hashed in split.ranges ranges and folded in; on the
 // calling thread alone when there is no memory for the threads' results.
 HashReturn absorbSplit(HashState* state, BlockSource source, std::uint64_t offset, std::uint64_t blocks,
-                       ParallelSplit split, ReadBuffers& buffers, std::size_t pieceBytes) {
+                       ParallelSplit split, ReadBuffers& buffers, std::size_t pieceBytes, ThreadCrew* crew) {
     const std::size_t blockBytes = state->blockBytes;
     BlockSource middle = source;
     if (middle.reader == nullptr) middle.memory += offset;
@@ -201,7 +177,7 @@ HashReturn absorbSplit(HashState* state, BlockSource source, std::uint64_t offse
             split.threads = static_cast<unsigned>(buffers.size());
         }
         if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
-                       buffers, pieceBytes, &merged) != SUCCESS)
+                       buffers, pieceBytes, crew, &merged) != SUCCESS)
             return FAIL;
     } catch (const std::bad_alloc&) {
         return absorbOnThisThread(state, source, offset, blocks * blockBytes, buffers, pieceBytes);
@@ -211,9 +187,11 @@ HashReturn absorbSplit(HashState* state, BlockSource source, std::uint64_t offse
 
 // updateParallelSplit over bytes of memory or of a reader (then whole bytes
 // only, dataBits a multiple of 8); `buffers` holds the calling thread's read
-// buffer, of pieceBytes, for a reader.
+// buffer, of pieceBytes, for a reader. The threads are crew's where it is
+// not null.
 HashReturn updateSplit(HashState* state, BlockSource source, DataLength dataBits, unsigned threads,
-                       std::uint64_t minBytesPerThread, ReadBuffers& buffers, std::size_t pieceBytes) {
+                       std::uint64_t minBytesPerThread, ReadBuffers& buffers, std::size_t pieceBytes,
+                       ThreadCrew* crew) {
     checkHashState(state);
     const std::size_t blockBytes = state->blockBytes;
     const std::uint64_t wholeBytes = dataBits / 8;
@@ -239,7 +217,7 @@ HashReturn updateSplit(HashState* state, BlockSource source, DataLength dataBits
     if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
 
     if (absorbOnThisThread(state, source, 0, head, buffers, pieceBytes) != SUCCESS) return FAIL;
-    if (absorbSplit(state, source, head, blocks, split, buffers, pieceBytes) != SUCCESS) return FAIL;
+    if (absorbSplit(state, source, head, blocks, split, buffers, pieceBytes, crew) != SUCCESS) return FAIL;
     const std::uint64_t used = head + blocks * blockBytes;
     if (absorbOnThisThread(state, source, used, wholeBytes - used, buffers, pieceBytes) != SUCCESS) return FAIL;
     if (const unsigned trailing = dataBits % 8; trailing != 0)
@@ -261,7 +239,7 @@ HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLen
 HashReturn updateParallelSplit(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
                                std::uint64_t minBytesPerThread) {
     ReadBuffers none;
-    return updateSplit(state, {message, nullptr, 0}, dataBits, threads, minBytesPerThread, none, 0);
+    return updateSplit(state, {message, nullptr, 0}, dataBits, threads, minBytesPerThread, none, 0, nullptr);
 }
 
 HashReturn updateParallelFromSplit(HashState* state, const MessageReader& reader, std::uint64_t byteCount,
@@ -275,7 +253,8 @@ HashReturn updateParallelFromSplit(HashState* state, const MessageReader& reader
         static_cast<std::size_t>(std::clamp<std::uint64_t>(byteCount, 1, parallelReadBufferBytes));
     ReadBuffers buffers;
     buffers.push_back(std::make_unique_for_overwrite<BitSequence[]>(pieceBytes));
-    return updateSplit(state, {nullptr, &reader, 0}, 8 * byteCount, threads, minBytesPerThread, buffers, pieceBytes);
+    return updateSplit(state, {nullptr, &reader, 0}, 8 * byteCount, threads, minBytesPerThread, buffers, pieceBytes,
+                       nullptr);
 }
 
 HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
@@ -290,6 +269,20 @@ HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLeng
 HashReturn UpdateParallelFrom(HashState* state, const MessageReader& reader, std::uint64_t byteCount,
                               unsigned threads) {
     return updateParallelFromSplit(state, reader, byteCount, threads, parallelMinBytesPerThread);
+}
+
+ParallelUpdater::ParallelUpdater(unsigned threads) : threads_(threads), crew_(std::make_unique<ThreadCrew>()) {}
+
+ParallelUpdater::~ParallelUpdater() = default;
+
+HashReturn ParallelUpdater::update(HashState* state, const BitSequence* message, DataLength dataBits) {
+    return updateParallelWithCrew(state, message, dataBits, threads_, parallelMinBytesPerThread, *crew_);
+}
+
+HashReturn updateParallelWithCrew(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
+                                  std::uint64_t minBytesPerThread, ThreadCrew& crew) {
+    ReadBuffers none;
+    return updateSplit(state, {message, nullptr, 0}, dataBits, threads, minBytesPerThread, none, 0, &crew);
 }
 
 unsigned availableProcessors() {

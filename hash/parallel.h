@@ -11,12 +11,13 @@
 // threads = 0 or 1 runs on the calling thread alone, and so does an input
 // with less than 16 KiB of whole blocks per thread; a larger count is cut
 // to one thread per 16 KiB and to at most 1024 threads; a thread that
-// cannot be started leaves its range to the calling thread. The library
-// starts no thread anywhere else.
+// cannot be started leaves its ranges to the others. The library starts no
+// thread anywhere else, and keeps none but a ParallelUpdater's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "hash/hash_interface.h"
@@ -29,6 +30,26 @@ HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength d
 
 // Update(state, message, dataBits) on up to `threads` threads.
 HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads);
+
+class ThreadCrew;
+
+// UpdateParallel for the pieces of one message that come one after another,
+// as a stream read in chunks: the threads are started at the first piece
+// worth splitting and kept, waiting, until the updater is destroyed, instead
+// of being started for every piece. For one thread at a time.
+class ParallelUpdater {
+public:
+    explicit ParallelUpdater(unsigned threads);
+    ~ParallelUpdater();
+    ParallelUpdater(const ParallelUpdater&) = delete;
+    ParallelUpdater& operator=(const ParallelUpdater&) = delete;
+
+    HashReturn update(HashState* state, const BitSequence* message, DataLength dataBits);
+
+private:
+    unsigned threads_;
+    std::unique_ptr<ThreadCrew> crew_;
+};
 
 // Where UpdateParallelFrom takes its message from. readAt fills `into` with
 // the into.size() bytes at byte `offset` of the message and returns true,

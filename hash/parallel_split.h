@@ -57,6 +57,12 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
 HashReturn updateParallelFromSplit(HashState* state, const MessageReader& reader, std::uint64_t byteCount,
                                    unsigned threads, std::uint64_t minBytesPerThread);
 
+class ThreadCrew;
+
+// updateParallelSplit on the threads of `crew`.
+HashReturn updateParallelWithCrew(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
+                                  std::uint64_t minBytesPerThread, ThreadCrew& crew);
+
 // Fold the merged result of the blocks blockCount to blockCount + n - 1
 // into a state that has absorbed the blocks before them: checksum, block
 // count and point sum, but not the bit count. FAIL when the block count

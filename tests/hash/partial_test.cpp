@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hash/parallel.h"
+#include "hash/parallel_crew.h"
 #include "hash/parallel_split.h"
 #include "hash/partial.h"
 #include "hash/parameter_sets.h"
@@ -280,6 +281,42 @@ TEST(PartialStates, BlockCountsWithinTheIndexLimit) {
         const HashReturn want = firstBlock == allOnes - 41 ? SUCCESS : FAIL;
         EXPECT_EQ(Update(&oneThread, message.data(), 8 * message.size()), want);
         EXPECT_EQ(updateParallelSplit(&split, message.data(), 8 * message.size(), 4, 16), want);
+    }
+}
+
+TEST(PartialStates, AParallelUpdaterKeepsItsThreadsAcrossPieces) {
+    std::mt19937_64 rng(71);
+    for (int digestBits : digestLengths) {
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        // Pieces that end inside blocks, of growing and shrinking length
+        // (more threads, then fewer, then more than before), one too short
+        // to split, and a partial byte last.
+        const std::vector<std::size_t> pieces = {3, blockBytes * 40 + 5, blockBytes * 7, 1, blockBytes * 300 + 2, 6};
+        std::size_t total = 0;
+        for (std::size_t piece : pieces) total += piece;
+        const Bytes message = randomBytes(rng, total);
+        const std::uint64_t dataBits = 8 * (total - 1) + 5;
+        const Bytes want = oneShot(digestBits, message, dataBits);
+        for (unsigned threads : threadCounts) {
+            SCOPED_TRACE(std::to_string(digestBits) + "-bit digest, " + std::to_string(threads) + " threads");
+            ThreadCrew crew;
+            ParallelUpdater updater(threads);
+            HashState split, library;
+            ASSERT_EQ(Init(&split, digestBits), SUCCESS);
+            ASSERT_EQ(Init(&library, digestBits), SUCCESS);
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const std::uint64_t bits = i + 1 < pieces.size() ? 8 * pieces[i] : dataBits - 8 * at;
+                ASSERT_EQ(updateParallelWithCrew(&split, message.data() + at, bits, threads, blockBytes, crew), SUCCESS);
+                ASSERT_EQ(updater.update(&library, message.data() + at, bits), SUCCESS);
+                at += pieces[i];
+            }
+            Bytes digest(digestBytesOf(digestBits));
+            ASSERT_EQ(Final(&split, digest.data()), SUCCESS);
+            EXPECT_EQ(digest, want);
+            ASSERT_EQ(Final(&library, digest.data()), SUCCESS);
+            EXPECT_EQ(digest, want);
+        }
     }
 }
 
