@@ -39,18 +39,28 @@ std::unique_ptr<BitSequence[]> readBufferOrNull(std::size_t bytes) {
     return std::unique_ptr<BitSequence[]>(new (std::nothrow) BitSequence[bytes]);
 }
 
-// Update(state, bytes [offset, offset + byteCount) of the reader), read in
-// pieces of up to pieceBytes into `buffer`.
-HashReturn updateFromReader(HashState* state, const MessageReader& reader, std::uint64_t offset,
-                            std::uint64_t byteCount, BitSequence* buffer, std::size_t pieceBytes) {
+// Bytes [offset, offset + byteCount) of the reader, read in pieces of up
+// to pieceBytes into `buffer`, each handed to absorb(bytes, count) in turn.
+template <class Absorb>
+HashReturn readInPieces(const MessageReader& reader, std::uint64_t offset, std::uint64_t byteCount,
+                        BitSequence* buffer, std::size_t pieceBytes, Absorb absorb) {
     while (byteCount != 0) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, pieceBytes));
         if (!reader.readAt(offset, {buffer, piece})) return FAIL;
-        if (const HashReturn result = Update(state, buffer, 8 * DataLength{piece}); result != SUCCESS) return result;
+        if (const HashReturn result = absorb(buffer, piece); result != SUCCESS) return result;
         offset += piece;
         byteCount -= piece;
     }
     return SUCCESS;
+}
+
+// Update(state, bytes [offset, offset + byteCount) of the reader), read in
+// pieces of up to pieceBytes into `buffer`.
+HashReturn updateFromReader(HashState* state, const MessageReader& reader, std::uint64_t offset,
+                            std::uint64_t byteCount, BitSequence* buffer, std::size_t pieceBytes) {
+    return readInPieces(reader, offset, byteCount, buffer, pieceBytes, [state](const BitSequence* bytes, std::size_t n) {
+        return Update(state, bytes, 8 * DataLength{n});
+    });
 }
 
 // Point a partial state at block `first` for the blocks that come next.
@@ -146,14 +156,9 @@ namespace {
 HashReturn absorbOnThisThread(HashState* state, BlockSource source, std::uint64_t offset, std::uint64_t byteCount,
                               const ReadBuffers& buffers, std::size_t pieceBytes) {
     if (source.reader == nullptr) return absorbBytes(state, source.memory + offset, byteCount);
-    while (byteCount != 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, pieceBytes));
-        if (!source.reader->readAt(source.offset + offset, {buffers[0].get(), piece})) return FAIL;
-        if (absorbBytes(state, buffers[0].get(), piece) != SUCCESS) return FAIL;
-        offset += piece;
-        byteCount -= piece;
-    }
-    return SUCCESS;
+    // The bits are counted already: the bytes go in as they are.
+    return readInPieces(*source.reader, source.offset + offset, byteCount, buffers[0].get(), pieceBytes,
+                        [state](const BitSequence* bytes, std::size_t n) { return absorbBytes(state, bytes, n); });
 }
 
 // The `blocks` whole blocks of the source from byte `offset`, which come
