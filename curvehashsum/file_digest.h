@@ -8,9 +8,10 @@
 // devices and empty files are read in chunks: the first of 64 KiB, each
 // one twice the last while the input fills them, up to 64 KiB with one
 // thread, or 1 MiB per thread (64 MiB at most) with more; then each chunk
-// is hashed on all threads while the next one is read. Where memory for a
-// larger chunk cannot be had, the smaller one serves. The digest is the
-// same either way and for every thread count.
+// is hashed on all threads (kept from chunk to chunk) while the next one
+// is read; a pipe is widened to 1 MiB first, where the system allows.
+// Where memory for a larger chunk cannot be had, the smaller one serves.
+// The digest is the same either way and for every thread count.
 #pragma once
 
 #include <cstddef>
