@@ -179,6 +179,9 @@ std::optional<int> FileDigester::hashPositioned(int fd, bool mayMap, std::uint64
     const std::uint64_t bytes = size - std::uint64_t(start);
     // The bound keeps the bit count, bytes * 8, within 64 bits.
     if (bytes > std::numeric_limits<DataLength>::max() / 8) return std::nullopt;
+    // The threads take their ranges in file order: near enough to a
+    // sequential read for the kernel's read-ahead, told to read further.
+    ::posix_fadvise(fd, start, 0, POSIX_FADV_SEQUENTIAL);
     const PositionalReader reader(fd, std::uint64_t(start));
     // A file may hold less than its size tells (files of /sys), or be
     // truncated while it is read: then it is read again, to its end.
