@@ -55,6 +55,19 @@ TEST_F(MemoryTest, StandardInputIsDigestedWithTheMemoryThereIs) {
     }
 }
 
+TEST_F(MemoryTest, AFileIsDigestedOnTheThreadsThatCanStart) {
+    SKIP_WITHOUT_MEMORY_LIMITS();
+    // 140 MB of address space holds the stacks of a few threads, not of 64:
+    // the threads that start, each with its read buffer, share the file.
+    addressSpaceLimit = 140'000'000;
+    const std::string content = pseudoRandomBytes(3 * 1024 * 1024 + 7, 6);
+    writeFile("data", content);
+    const RunResult result = run({"--threads", "64", "data"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, libraryHex(256, content) + "  data\n");
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(MemoryTest, AFileWithoutMemoryIsReportedAndTheOthersAreHashed) {
     SKIP_WITHOUT_MEMORY_LIMITS();
 #ifdef CURVEHASHSUM_MALLOC_CEILING
