@@ -51,6 +51,15 @@ struct LimbField {
     static constexpr unsigned oddChunkBits = 4;
     static constexpr unsigned oddChunks = (oddBits + oddChunkBits - 1) / oddChunkBits;
     static constexpr std::size_t oddTableLimbs = (std::size_t{oddChunks} << oddChunkBits) * limbs + 1;
+    // The half-trace as a matrix of 8x8 bit blocks, for GF2P8AFFINEQB: one
+    // block column per byte of an element, one block row per byte of the
+    // result, block rows eight to a 64-byte group. Block (i, j) maps input
+    // byte j to its share of output byte i, as GF2P8AFFINEQB's qword: output
+    // bit r is the parity of its byte 7 - r ANDed with the input byte. Group
+    // g of column j, at Limb (j * blockRowGroups + g) * 8, holds blocks
+    // (8g, j) to (8g + 7, j), one per Limb.
+    static constexpr unsigned blockRowGroups = (bytes + 7) / 8;
+    static constexpr std::size_t blockMatrixLimbs = std::size_t{bytes} * blockRowGroups * 8;
 };
 
 using LimbField283 = LimbField<283, 12, 7, 5, 0>;
