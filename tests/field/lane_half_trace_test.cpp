@@ -141,20 +141,18 @@ TEST_P(LaneHalfTrace, EdgeInputsInEveryPosition) {
     }
 }
 
-// Random elements, from one element (a lone, partly used group) up to
-// several blocks of eight and a lone group after them.
+// Random elements, from none (no group read or written) and one (a lone,
+// partly used group) up to several blocks of eight and a lone group after
+// them.
 TEST_P(LaneHalfTrace, RandomGroups) {
     std::mt19937_64 rng(field().m + 12);
-    for (std::size_t count : {1u, 4u, 5u, 8u, 12u, 8u * 12 + 3}) {
+    for (std::size_t count : {0u, 1u, 4u, 5u, 8u, 12u, 8u * 12 + 3}) {
         SCOPED_TRACE(std::to_string(count) + " elements");
         std::vector<FieldElement> values;
         for (std::size_t i = 0; i < count; ++i) values.push_back(randomElement(rng, field()));
         expectMatchesSingles(values);
     }
 }
-
-// No groups: nothing read or written.
-TEST_P(LaneHalfTrace, NoGroupsIsNothing) { routine_(nullptr, field().id, nullptr, 0); }
 
 struct ImplementationAndFieldName {
     template <class ParamInfo>
