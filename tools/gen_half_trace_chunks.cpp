@@ -6,8 +6,8 @@
 // v, k = 8c + j; where
 // H(a) = a + a^4 + a^16 + ... + a^(4^n), n = (m - 1) / 2.
 // For the x86-64 GFNI kernels it also writes each field's half-trace of an
-// element with bit 0 cleared as a matrix of 8x8 bit blocks (the layout of
-// LimbField::blockMatrixLimbs).
+// element with bit 0 cleared, or of its gathered odd bits, as a matrix of
+// 8x8 bit blocks (the layout of LimbField::blockMatrixLimbs).
 //
 // H is linear over GF(2), so a row is the sum of H(x^i) over its chunk's set
 // bits. H(x^i) comes from the definition for odd i (and i = 0), and as
@@ -59,17 +59,19 @@ private:
 enum class Layout { nibbles, bytes, oddBytes, blockMatrix };
 
 // Block (i, j) as GF2P8AFFINEQB's matrix: byte 7 - r holds, in bit s, bit
-// 8i + r of the image of x^(8j + s). Bit 0 of the input is not part of the
-// map (its column is zero), as in the half-trace routines.
+// 8i + r of the image of x^e for input bit 8j + s: e = 8j + s, where bit 0
+// of the input is not part of the map (its column is zero) as in the
+// half-trace routines; or, over the gathered odd bits, e = 2(8j + s) + 1.
 template <class Field>
 std::vector<Limb> blockMatrix(const std::vector<Poly>& images) {
     std::vector<Limb> table(Field::blockMatrixLimbs, 0);
-    for (unsigned j = 0; j < Field::bytes; ++j)
+    for (unsigned j = 0; j < Field::blockColumns; ++j)
         for (unsigned i = 0; i < 8 * Field::blockRowGroups; ++i) {
             Limb block = 0;
             for (unsigned r = 0; r < 8; ++r)
                 for (unsigned s = 0; s < 8; ++s) {
-                    const unsigned in = 8 * j + s, out = 8 * i + r;
+                    const unsigned bit = 8 * j + s, out = 8 * i + r;
+                    const unsigned in = Field::blockMatrixOfOddBits ? 2 * bit + 1 : bit;
                     if (in == 0 || in >= Field::m || out >= Field::m || !bitOf(images[in], out)) continue;
                     block |= Limb{1} << (8 * (7 - r) + s);
                 }

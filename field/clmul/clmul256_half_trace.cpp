@@ -23,13 +23,22 @@ struct Ymm {
     static constexpr unsigned limbs = 4;
     static constexpr unsigned passLimit = 10;
     CURVEHASH_GFNI_INLINE static Reg zero() { return _mm256_setzero_si256(); }
-    CURVEHASH_GFNI_INLINE static Reg broadcast(const Limb* p) { return _mm256_set1_epi64x(static_cast<long long>(*p)); }
+    CURVEHASH_GFNI_INLINE static Reg set1(Limb x) { return _mm256_set1_epi64x(static_cast<long long>(x)); }
+    CURVEHASH_GFNI_INLINE static Reg broadcast(const Limb* p) { return set1(*p); }
     CURVEHASH_GFNI_INLINE static Reg load(const Limb* p) { return _mm256_load_si256(reinterpret_cast<const Reg*>(p)); }
     CURVEHASH_GFNI_INLINE static void store(Limb* p, Reg v) { _mm256_store_si256(reinterpret_cast<Reg*>(p), v); }
     CURVEHASH_GFNI_INLINE static Reg affine(Reg columns, Reg blocks) {
         return _mm256_gf2p8affine_epi64_epi8(columns, blocks, 0);
     }
-    CURVEHASH_GFNI_INLINE static Reg xor3(Reg a, Reg b, Reg c) { return _mm256_xor_si256(_mm256_xor_si256(a, b), c); }
+    CURVEHASH_GFNI_INLINE static Reg xorOf(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
+    CURVEHASH_GFNI_INLINE static Reg andOf(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+    CURVEHASH_GFNI_INLINE static Reg xor3(Reg a, Reg b, Reg c) { return xorOf(xorOf(a, b), c); }
+    CURVEHASH_GFNI_INLINE static Reg evenLimbs(Reg a, Reg b) {
+        return _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);  // a0 b0 a2 b2 -> a0 a2 b0 b2
+    }
+    CURVEHASH_GFNI_INLINE static Reg oddLimbs(Reg a, Reg b) {
+        return _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8);
+    }
 
     // Words i and i + s, for i without bit s, swap the bytes j + s of word
     // i with the bytes j of word i + s, for j without bit s; `low` masks the

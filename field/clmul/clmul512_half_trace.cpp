@@ -58,12 +58,22 @@ struct Zmm {
     static constexpr unsigned limbs = 8;
     static constexpr unsigned passLimit = 9;  // every field in one pass
     CURVEHASH_GFNI_INLINE static Reg zero() { return _mm512_setzero_si512(); }
-    CURVEHASH_GFNI_INLINE static Reg broadcast(const Limb* p) { return _mm512_set1_epi64(static_cast<long long>(*p)); }
+    CURVEHASH_GFNI_INLINE static Reg set1(Limb x) { return _mm512_set1_epi64(static_cast<long long>(x)); }
+    CURVEHASH_GFNI_INLINE static Reg broadcast(const Limb* p) { return set1(*p); }
     CURVEHASH_GFNI_INLINE static Reg load(const Limb* p) { return _mm512_load_si512(p); }
+    CURVEHASH_GFNI_INLINE static void store(Limb* p, Reg v) { _mm512_store_si512(p, v); }
     CURVEHASH_GFNI_INLINE static Reg affine(Reg columns, Reg blocks) {
         return _mm512_gf2p8affine_epi64_epi8(columns, blocks, 0);
     }
+    CURVEHASH_GFNI_INLINE static Reg xorOf(Reg a, Reg b) { return _mm512_xor_si512(a, b); }
+    CURVEHASH_GFNI_INLINE static Reg andOf(Reg a, Reg b) { return _mm512_and_si512(a, b); }
     CURVEHASH_GFNI_INLINE static Reg xor3(Reg a, Reg b, Reg c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
+    CURVEHASH_GFNI_INLINE static Reg evenLimbs(Reg a, Reg b) {
+        return _mm512_permutex2var_epi64(a, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), b);
+    }
+    CURVEHASH_GFNI_INLINE static Reg oddLimbs(Reg a, Reg b) {
+        return _mm512_permutex2var_epi64(a, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), b);
+    }
     CURVEHASH_GFNI_INLINE static Reg index(const ByteIndex& bytes) { return _mm512_load_si512(bytes.data()); }
 
     template <unsigned Pairs>

@@ -134,9 +134,10 @@ TEST(ClmulTables, HalfTraceTablesFollowTheirRule) {
 
 #if CURVEHASH_HAVE_CLMUL
 // Block (i, j) of the GFNI block matrix, GF2P8AFFINEQB's qword, holds in bit
-// s of byte 7 - r whether bit 8j + s of the input reaches bit 8i + r of the
-// half-trace, H(x^(8j + s)) from its definition; bit 0 reaches nothing (the
-// half-trace routines ignore it), nor do bits at or above m.
+// s of byte 7 - r whether input bit 8j + s reaches bit 8i + r of the
+// half-trace: H(x^e) from its definition, e = 8j + s, where bit 0 reaches
+// nothing (the half-trace routines ignore it); or, over the gathered odd
+// bits, e = 2(8j + s) + 1. Exponents at or above m reach nothing.
 template <class Field>
 void expectBlockMatrixFollowsRule(const FieldCase& field, const Limb* table) {
     ASSERT_EQ(field.m, Field::m);
@@ -144,13 +145,13 @@ void expectBlockMatrixFollowsRule(const FieldCase& field, const Limb* table) {
     const int terms = static_cast<int>((Field::m - 1) / 2 + 1);
     std::size_t wrongBlocks = 0;
     std::string firstWrong;
-    for (unsigned j = 0; j < Field::bytes; ++j) {
+    for (unsigned j = 0; j < Field::blockColumns; ++j) {
         Limbs images[8] = {};
         for (unsigned s = 0; s < 8; ++s) {
-            const unsigned bit = 8 * j + s;
-            if (bit == 0 || bit >= Field::m) continue;
+            const unsigned exponent = Field::blockMatrixOfOddBits ? 2 * (8 * j + s) + 1 : 8 * j + s;
+            if (exponent == 0 || exponent >= Field::m) continue;
             Bignum monomial = newBignum();
-            BN_set_bit(monomial.get(), static_cast<int>(bit));
+            BN_set_bit(monomial.get(), static_cast<int>(exponent));
             images[s] = limbsOf(sumOfRepeatedSquares(field, monomial.get(), terms, 2, ctx.get()).get(), Field::limbs);
         }
         for (unsigned i = 0; i < 8 * Field::blockRowGroups; ++i) {
