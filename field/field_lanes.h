@@ -12,9 +12,9 @@
 // groups and are served by the field path in use, like fieldMul: 4 lanes per
 // instruction on clmul512, 2 on clmul256, one lane at a time through the
 // path's own single-element routines on clmul128 and portable; the
-// half-trace takes two groups at a time with GFNI (clmul512, and clmul256
-// where the processor has GFNI). Every path gives, lane by lane, exactly
-// what fieldMul, fieldSquare and halfTrace give.
+// half-trace takes eight elements (two groups) per block with GFNI
+// (clmul512, and clmul256 where the processor has GFNI). Every path gives,
+// lane by lane, exactly what fieldMul, fieldSquare and halfTrace give.
 //
 // Limbs at and above the field's pair count (fieldLanePairs) are neither
 // read nor written; the spare top limb of a field's last pair (all three
