@@ -3,9 +3,10 @@
 //
 // Each benchmark cycles through the same fixed set of random elements; the
 // OpenSSL side reuses one BN_CTX and preallocated BIGNUMs. Names are
-// <operation>/<field>/<path> with the path portable, clmul128 or clmul256
-// (each skipped where the processor or the build lacks it) or OpenSSL, so
-// one run lists them next to each other. The
+// <operation>/<field>/<path> with the path portable, clmul128, clmul256,
+// clmul512 or pmull (each skipped where the processor or the build lacks it)
+// or OpenSSL, so one run lists them next to each other; lanesHalfTrace adds
+// clmul256's two kernels by name. The
 // public functions are called, switched to a path with useFieldPath, so the
 // numbers include the cost of the dispatch.
 #include <benchmark/benchmark.h>
@@ -15,12 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "field/clmul/clmul_config.h"
 #include "field/field.h"
+#include "field/field_lanes.h"
 #include "field/field_path.h"
 #include "tests/field/field_test_support.h"
 
+#if CURVEHASH_HAVE_CLMUL
+#include "field/clmul/clmul_paths.h"
+#endif
+
 namespace curvehash::test {
 namespace {
+
+using HalfTraceLanes = void (*)(LaneGroup*, FieldId, const LaneGroup*, std::size_t);
 
 // Enough operands that the branch predictor cannot learn their bits: with a
 // few dozen, data-dependent branches look far cheaper than they are on the
@@ -107,6 +116,43 @@ void benchHalfTrace(benchmark::State& state, std::size_t fieldIndex, FieldPath p
     }
 }
 
+// The lane half-trace over 8 groups, the size of one round of the hash's
+// absorption (about 32 accepted candidates); items are elements, so the
+// rate reads as time per element beside halfTrace's time per call.
+constexpr std::size_t laneBenchGroups = 8;
+
+void runLanesHalfTrace(benchmark::State& state, std::size_t fieldIndex, HalfTraceLanes routine) {
+    const Operands& ops = operandsOf(fieldIndex);
+    constexpr std::size_t sets = operandCount / (laneBenchGroups * laneCount);
+    std::vector<LaneGroup> in(sets * laneBenchGroups), out(laneBenchGroups);
+    for (std::size_t e = 0; e < in.size() * laneCount; ++e)
+        laneLoad(in[e / laneCount], e % laneCount, ops.field.id, ops.elements[e].data());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        routine(out.data(), ops.field.id, &in[(i % sets) * laneBenchGroups], laneBenchGroups);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        ++i;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * laneBenchGroups * laneCount));
+}
+
+void benchLanesHalfTrace(benchmark::State& state, std::size_t fieldIndex, FieldPath path) {
+    if (!selectPath(state, path)) return;
+    runLanesHalfTrace(state, fieldIndex, lanesHalfTrace);
+}
+
+#if CURVEHASH_HAVE_CLMUL
+// clmul256's two lane half-traces, of which its table entry serves one.
+void benchClmul256HalfTraceLanes(benchmark::State& state, std::size_t fieldIndex, bool gfni) {
+    if (!(gfni ? clmul256GfniAvailable() : clmul256Available())) {
+        state.SkipWithError("not available on this processor");
+        return;
+    }
+    runLanesHalfTrace(state, fieldIndex, gfni ? clmul256HalfTraceLanesGfni : clmul256HalfTraceLanesByElement);
+}
+#endif
+
 // The same code on every path: a few bits of the element.
 void benchTrace(benchmark::State& state, std::size_t fieldIndex) {
     const Operands& ops = operandsOf(fieldIndex);
@@ -190,6 +236,15 @@ void registerAll() {
                 benchmark::RegisterBenchmark((prefix + fieldPathName(path)).c_str(), op.ours, f, path);
             benchmark::RegisterBenchmark((prefix + "OpenSSL").c_str(), op.openssl, f);
         }
+    }
+    for (std::size_t f = 0; f < fieldCases.size(); ++f) {
+        const std::string prefix = std::string("lanesHalfTrace/") + fieldCases[f].name + "/";
+        for (FieldPath path : allFieldPaths)
+            benchmark::RegisterBenchmark((prefix + fieldPathName(path)).c_str(), benchLanesHalfTrace, f, path);
+#if CURVEHASH_HAVE_CLMUL
+        benchmark::RegisterBenchmark((prefix + "clmul256Gfni").c_str(), benchClmul256HalfTraceLanes, f, true);
+        benchmark::RegisterBenchmark((prefix + "clmul256ByElement").c_str(), benchClmul256HalfTraceLanes, f, false);
+#endif
     }
     for (std::size_t f = 0; f < fieldCases.size(); ++f)
         benchmark::RegisterBenchmark((std::string("fieldTrace/") + fieldCases[f].name).c_str(), benchTrace, f);

@@ -23,7 +23,7 @@ namespace curvehash::test {
 namespace {
 
 // The public functions, in the same shape as a table entry.
-const FieldRoutines publicRoutines{fieldMul, fieldSquare, fieldInvert, halfTrace, lanesMul, lanesSquare};
+const FieldRoutines publicRoutines{fieldMul, fieldSquare, fieldInvert, halfTrace, lanesMul, lanesSquare, lanesHalfTrace};
 
 // Two random reduced elements of the field, the same for every benchmark.
 struct Operands {

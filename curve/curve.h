@@ -65,10 +65,8 @@ void pointYFromRatio(Word* y, const Word* x, Word* ratio, Word choice, const Cur
 
 // The same for elements 0 to count - 1 of arrays of lane groups
 // (field/field_lanes.h; element e in lane e % 4 of group e / 4), with the
-// products through the lane routines; the other lanes of the last group of
-// y receive values of no meaning. `ratio` is spent. All the half-traces come
-// before the products, so that the groups they fill lane by lane are read
-// as vectors only long after.
+// half-traces and products through the lane routines; the other lanes of
+// the last group of y receive values of no meaning. `ratio` is spent.
 void pointYFromRatioLanes(LaneGroup* y, const LaneGroup* x, LaneGroup* ratio, const Word* choice, std::size_t count,
                           const CurveParams* curve);
 

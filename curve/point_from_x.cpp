@@ -61,17 +61,17 @@ void pointYFromRatioLanes(LaneGroup* y, const LaneGroup* x, LaneGroup* ratio, co
     const FieldId f = curve->field;
     const std::size_t groups = (count + laneCount - 1) / laneCount;
     for (std::size_t g = 0; g < groups; ++g) lanesXor(ratio[g], ratio[g], x[g], f);
-    // The half-trace is table lookups, one element at a time; z takes the
-    // place of the ratio it solves for.
+    // Unused lanes stay zero, so that their half-trace and product are
+    // zero (and free where lanes are multiplied one at a time).
     laneClearFrom(ratio[groups - 1], count - (groups - 1) * laneCount, f);
+    // a lies in the lowest Word, so in limb 0, in both widths.
+    for (std::size_t e = 0; e < count; ++e) ratio[e / laneCount].limbs[laneLimbIndex(e % laneCount, 0)] ^= curve->a;
+    // z, in the place of the ratio x + a + b / x^2 it solves for; then the
+    // choice bit picks z or z + 1.
+    lanesHalfTrace(ratio, f, ratio, groups);
     for (std::size_t e = 0; e < count; ++e) {
-        LaneGroup& z = ratio[e / laneCount];
-        FieldElement beta{}, solution;
-        laneStore(beta.data(), f, z, e % laneCount);
-        beta[0] ^= curve->a;  // x + a + b / x^2
-        halfTrace(solution.data(), f, beta.data());
-        if ((solution[0] & 1) != choice[e]) solution[0] ^= 1;
-        laneLoad(z, e % laneCount, f, solution.data());
+        LaneLimb& low = ratio[e / laneCount].limbs[laneLimbIndex(e % laneCount, 0)];
+        low = (low & ~LaneLimb{1}) | choice[e];
     }
     lanesMul(y, f, ratio, x, groups);  // y = z x
 }

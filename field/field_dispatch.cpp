@@ -35,14 +35,17 @@ constexpr FieldRoutines portableRoutines{fieldMulPortable,
                                          fieldInvertPortable,
                                          halfTracePortable,
                                          lanesMulOneByOne<fieldMulPortable>,
-                                         lanesSquareOneByOne<fieldSquarePortable>};
+                                         lanesSquareOneByOne<fieldSquarePortable>,
+                                         lanesHalfTraceOneByOne<halfTracePortable>};
 
 #if CURVEHASH_HAVE_CLMUL
-// clmul256's single-element routines with the four-lane kernels.
+// clmul256's single-element routines with the four-lane kernels and the
+// GFNI half-trace on 512-bit registers.
 const FieldRoutines clmul512Routines = [] {
     FieldRoutines routines = clmul256Routines;
     routines.mulLanes = clmul512MulLanes;
     routines.squareLanes = clmul512SquareLanes;
+    routines.halfTraceLanes = clmul512HalfTraceLanes;
     return routines;
 }();
 #endif
@@ -218,6 +221,11 @@ void lanesMul(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup
 void lanesSquare(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups) {
     CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
     activeFieldRoutines.squareLanes(out, field, a, groups);
+}
+
+void lanesHalfTrace(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups) {
+    CURVEHASH_VERIFY_CHECK(fieldIdKnown(field));
+    activeFieldRoutines.halfTraceLanes(out, field, in, groups);
 }
 
 void halfTrace(Word* out, FieldId field, Word* value) {

@@ -8,11 +8,13 @@
 // The form is the same in both word widths: limbs are 64 bits, and an
 // element's little-endian bytes are the same string either way.
 //
-// The lane routines (lanesMul, lanesSquare) work on whole groups and are
-// served by the field path in use, like fieldMul: 4 lanes per instruction on
-// clmul512, 2 on clmul256, one lane at a time through the path's own
-// single-element routines on clmul128 and portable. Every path gives, lane
-// by lane, exactly what fieldMul and fieldSquare give.
+// The lane routines (lanesMul, lanesSquare, lanesHalfTrace) work on whole
+// groups and are served by the field path in use, like fieldMul: 4 lanes per
+// instruction on clmul512, 2 on clmul256, one lane at a time through the
+// path's own single-element routines on clmul128 and portable; the
+// half-trace takes eight elements (two groups) per block with GFNI
+// (clmul512, and clmul256 where the processor has GFNI). Every path gives,
+// lane by lane, exactly what fieldMul, fieldSquare and halfTrace give.
 //
 // Limbs at and above the field's pair count (fieldLanePairs) are neither
 // read nor written; the spare top limb of a field's last pair (all three
@@ -224,5 +226,10 @@ void lanesMul(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup
 
 // out[g] <- a[g]^2 lane by lane, for g < groups; out may be a.
 void lanesSquare(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
+
+// out[g] <- the half-trace of in[g] lane by lane, for g < groups: in each
+// lane what halfTrace gives for that element (bit 0 of the input is not
+// read). in is not changed; out may be in.
+void lanesHalfTrace(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups);
 
 }  // namespace curvehash

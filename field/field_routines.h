@@ -1,6 +1,6 @@
 // The table of routines behind the public field operations, one entry per
 // FieldPath. field_dispatch.cpp fills it and serves fieldMul, fieldSquare,
-// fieldInvert and halfTrace from the entry in use; tests and benchmarks
+// fieldInvert, halfTrace and the lane routines from the entry in use; tests and benchmarks
 // reach any one path through fieldRoutinesOf.
 #pragma once
 
@@ -20,6 +20,7 @@ struct FieldRoutines {
     // The lane routines of field/field_lanes.h.
     void (*mulLanes)(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
     void (*squareLanes)(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
+    void (*halfTraceLanes)(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups);
 };
 
 // The routines of `path`, or nullptr where the path is not available.

@@ -1,6 +1,6 @@
 // The lane routines of a path that has no lane kernels: each lane through
-// the path's own single-element routine, so that callers of lanesMul and
-// lanesSquare have one code path on every processor. A lane whose operand
+// the path's own single-element routine, so that callers of lanesMul,
+// lanesSquare and lanesHalfTrace have one code path on every processor. A lane whose operand
 // is zero costs no product here: callers clear the lanes they do not use.
 #pragma once
 
@@ -39,6 +39,19 @@ void lanesSquareOneByOne(LaneGroup* out, FieldId field, const LaneGroup* a, std:
             FieldElement x;
             laneStore(x.data(), field, a[g], lane);
             Square(x.data(), field, x.data());
+            laneLoad(out[g], lane, field, x.data());
+        }
+}
+
+// The input lane is copied out first: the single-element half-trace uses
+// its input as working storage.
+template <void (*HalfTrace)(Word*, FieldId, Word*)>
+void lanesHalfTraceOneByOne(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups) {
+    for (std::size_t g = 0; g < groups; ++g)
+        for (std::size_t lane = 0; lane < laneCount; ++lane) {
+            FieldElement x;
+            laneStore(x.data(), field, in[g], lane);
+            HalfTrace(x.data(), field, x.data());
             laneLoad(out[g], lane, field, x.data());
         }
 }

@@ -5,6 +5,9 @@
 // (c, v) is the sum of H(x^(2k + 1)) over the set bits j of the 8-bit value
 // v, k = 8c + j; where
 // H(a) = a + a^4 + a^16 + ... + a^(4^n), n = (m - 1) / 2.
+// For the x86-64 GFNI kernels it also writes each field's half-trace of an
+// element with bit 0 cleared, or of its gathered odd bits, as a matrix of
+// 8x8 bit blocks (the layout of LimbField::blockMatrixLimbs).
 //
 // H is linear over GF(2), so a row is the sum of H(x^i) over its chunk's set
 // bits. H(x^i) comes from the definition for odd i (and i = 0), and as
@@ -53,7 +56,29 @@ private:
     std::vector<Poly> squares_;
 };
 
-enum class Layout { nibbles, bytes, oddBytes };
+enum class Layout { nibbles, bytes, oddBytes, blockMatrix };
+
+// Block (i, j) as GF2P8AFFINEQB's matrix: byte 7 - r holds, in bit s, bit
+// 8i + r of the image of x^e for input bit 8j + s: e = 8j + s, where bit 0
+// of the input is not part of the map (its column is zero) as in the
+// half-trace routines; or, over the gathered odd bits, e = 2(8j + s) + 1.
+template <class Field>
+std::vector<Limb> blockMatrix(const std::vector<Poly>& images) {
+    std::vector<Limb> table(Field::blockMatrixLimbs, 0);
+    for (unsigned j = 0; j < Field::blockColumns; ++j)
+        for (unsigned i = 0; i < 8 * Field::blockRowGroups; ++i) {
+            Limb block = 0;
+            for (unsigned r = 0; r < 8; ++r)
+                for (unsigned s = 0; s < 8; ++s) {
+                    const unsigned bit = 8 * j + s, out = 8 * i + r;
+                    const unsigned in = Field::blockMatrixOfOddBits ? 2 * bit + 1 : bit;
+                    if (in == 0 || in >= Field::m || out >= Field::m || !bitOf(images[in], out)) continue;
+                    block |= Limb{1} << (8 * (7 - r) + s);
+                }
+            table[(std::size_t{j} * Field::blockRowGroups + i / 8) * 8 + i % 8] = block;
+        }
+    return table;
+}
 
 template <class Field, Layout Rows>
 std::vector<Limb> buildTable() {
@@ -75,7 +100,9 @@ std::vector<Limb> buildTable() {
         images[i] = sum;
     }
 
-    if constexpr (Rows == Layout::oddBytes) {
+    if constexpr (Rows == Layout::blockMatrix) {
+        return blockMatrix<Field>(images);
+    } else if constexpr (Rows == Layout::oddBytes) {
         return curvehash::tools::oddByteTable<Field>(images);
     } else {
         return curvehash::tools::chunkTable<Field, Rows == Layout::bytes ? 8 : 4>(images);
@@ -106,6 +133,11 @@ int main(int argc, char** argv) {
         writeTable<LimbField283, Layout::bytes>(out, "halfTraceByteTable283");
         writeTable<LimbField409, Layout::oddBytes>(out, "halfTraceOddTable409");
         writeTable<LimbField571, Layout::oddBytes>(out, "halfTraceOddTable571");
+        std::fprintf(out, "\n#if CURVEHASH_HAVE_CLMUL\n");
+        writeTable<LimbField283, Layout::blockMatrix>(out, "halfTraceBlockMatrix283");
+        writeTable<LimbField409, Layout::blockMatrix>(out, "halfTraceBlockMatrix409");
+        writeTable<LimbField571, Layout::blockMatrix>(out, "halfTraceBlockMatrix571");
+        std::fprintf(out, "#endif\n");
         std::fprintf(out, "\n}  // namespace curvehash::clmul\n#endif\n");
         return true;
     });

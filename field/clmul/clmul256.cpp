@@ -137,12 +137,31 @@ struct Path256 {
 }  // namespace
 }  // namespace clmul
 
+void clmul256HalfTraceLanesByElement(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups) {
+    lanesHalfTraceOneByOne<clmul::TargetRoutines<clmul::Path256>::halfTrace>(out, field, in, groups);
+}
+
+namespace {
+
+// The choice is made per call, not in the constant table: the processor
+// check is a load and a branch against tens of half-traces per call.
+void clmul256HalfTraceLanes(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups) {
+    if (clmul256GfniAvailable()) {
+        clmul256HalfTraceLanesGfni(out, field, in, groups);
+    } else {
+        clmul256HalfTraceLanesByElement(out, field, in, groups);
+    }
+}
+
+}  // namespace
+
 // The single-element routines of this unit with the two-lane kernels of
-// clmul256_lanes.cpp.
+// clmul256_lanes.cpp and the lane half-trace chosen above.
 constinit const FieldRoutines clmul256Routines = [] {
     FieldRoutines routines = clmul::TargetRoutines<clmul::Path256>::table();
     routines.mulLanes = clmul256MulLanes;
     routines.squareLanes = clmul256SquareLanes;
+    routines.halfTraceLanes = clmul256HalfTraceLanes;
     return routines;
 }();
 

@@ -51,6 +51,22 @@ struct LimbField {
     static constexpr unsigned oddChunkBits = 4;
     static constexpr unsigned oddChunks = (oddBits + oddChunkBits - 1) / oddChunkBits;
     static constexpr std::size_t oddTableLimbs = (std::size_t{oddChunks} << oddChunkBits) * limbs + 1;
+    // The half-trace as a matrix of 8x8 bit blocks, for GF2P8AFFINEQB: one
+    // block column per input byte, one block row per byte of the result,
+    // block rows eight to a 64-byte group. The input is the element with
+    // bit 0 cleared or, where the GFNI kernels fold the even bits down first
+    // (blockMatrixOfOddBits), the n gathered odd bits (bit k is exponent
+    // 2k + 1, as in the odd-bit table). Block (i, j) maps input byte j to
+    // its share of output byte i, as GF2P8AFFINEQB's qword: output bit r is
+    // the parity of its byte 7 - r ANDed with the input byte. Group g of
+    // column j, at Limb (j * blockRowGroups + g) * 8, holds blocks (8g, j) to
+    // (8g + 7, j), one per Limb. The fold pays for B-409 and B-571, whose
+    // matrices it halves; for B-283 its steps cost more than they save.
+    static constexpr bool blockMatrixOfOddBits = M != 283;
+    static constexpr unsigned oddBytes = (oddBits + 7) / 8;
+    static constexpr unsigned blockColumns = blockMatrixOfOddBits ? oddBytes : bytes;
+    static constexpr unsigned blockRowGroups = (bytes + 7) / 8;
+    static constexpr std::size_t blockMatrixLimbs = std::size_t{blockColumns} * blockRowGroups * 8;
 };
 
 using LimbField283 = LimbField<283, 12, 7, 5, 0>;

@@ -605,7 +605,8 @@ struct TargetRoutines {
         dispatchWords<Operation::halfTrace, Path>(out, field, a, nullptr);
     }
     static constexpr FieldRoutines table() {
-        return {mul, square, invert, halfTrace, lanesMulOneByOne<mul>, lanesSquareOneByOne<square>};
+        return {mul, square, invert, halfTrace, lanesMulOneByOne<mul>, lanesSquareOneByOne<square>,
+                lanesHalfTraceOneByOne<halfTrace>};
     }
 };
 

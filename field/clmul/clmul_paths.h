@@ -19,9 +19,16 @@ extern const FieldRoutines clmul128Routines;
 bool clmul256Available();
 extern const FieldRoutines clmul256Routines;
 
-// AVX-512F with VPCLMULQDQ, and the operating system saving the 512-bit
-// register state. The path takes clmul256's single-element routines and
-// four-lane kernels of its own.
+// clmul256 on a processor that has GFNI as well (not every AVX2 processor
+// does: Zen 3 has none). The path's lane half-trace asks this on each call
+// and takes the GFNI kernel or else one element at a time.
+bool clmul256GfniAvailable();
+
+// AVX-512F, AVX-512BW and AVX-512VBMI with VPCLMULQDQ and GFNI, and the
+// operating system saving the 512-bit register state. Every processor with
+// 512-bit VPCLMULQDQ so far has the other three too (Ice Lake and later,
+// Zen 4), so asking for them costs no processor the path. The path takes
+// clmul256's single-element routines and four-lane kernels of its own.
 bool clmul512Available();
 
 // The lane kernels: one lane per register (clmul128_lanes.cpp), two
@@ -33,6 +40,17 @@ void clmul256MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const L
 void clmul256SquareLanes(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
 void clmul512MulLanes(LaneGroup* out, FieldId field, const LaneGroup* a, const LaneGroup* b, std::size_t groups);
 void clmul512SquareLanes(LaneGroup* out, FieldId field, const LaneGroup* a, std::size_t groups);
+
+// The lane half-traces (contract of lanesHalfTrace): eight elements at once
+// by GF2P8AFFINEQB over the block matrices of half_trace_chunk_tables.h, on
+// 512-bit registers (clmul512_half_trace.cpp, clmul512's entry) and on
+// 256-bit ones with AVX2 (clmul256_half_trace.cpp, needs
+// clmul256GfniAvailable); and clmul256's single-element half-trace lane by
+// lane, its entry where GFNI is missing. clmul256's table entry chooses
+// between the last two; tests and benchmarks reach each one here.
+void clmul512HalfTraceLanes(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups);
+void clmul256HalfTraceLanesGfni(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups);
+void clmul256HalfTraceLanesByElement(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups);
 
 // PMULL on aarch64 (from the kernel's hardware capabilities).
 bool pmullAvailable();

@@ -14,6 +14,7 @@ struct ClmulSupport {
     bool narrow = false;  // the 128-bit path
     bool wide = false;    // the 256-bit path
     bool widest = false;  // the 512-bit lanes
+    bool wideGfni = false;  // the 256-bit path with GFNI
 };
 
 // Register state the operating system saves, XCR0 (needs OSXSAVE).
@@ -41,9 +42,13 @@ ClmulSupport detectClmul() {
     const bool vpclmul = (ecx & bit_VPCLMULQDQ) != 0;
     const bool bmi2 = (ebx & bit_BMI2) != 0;
     support.wide = avx2 && vpclmul && bmi2;
+    const bool gfni = (ecx & bit_GFNI) != 0;
+    support.wideGfni = support.wide && gfni;
     // Opmask, upper ZMM halves and ZMM16-31 state enabled as well.
     const bool avx512f = (ebx & bit_AVX512F) != 0;
-    support.widest = support.wide && avx512f && (enabledStateMask() & 0xE6) == 0xE6;
+    const bool avx512bw = (ebx & bit_AVX512BW) != 0;
+    const bool avx512vbmi = (ecx & bit_AVX512VBMI) != 0;
+    support.widest = support.wideGfni && avx512f && avx512bw && avx512vbmi && (enabledStateMask() & 0xE6) == 0xE6;
     return support;
 }
 
@@ -56,6 +61,7 @@ const ClmulSupport& clmulSupport() {
 
 bool clmul128Available() { return clmulSupport().narrow; }
 bool clmul256Available() { return clmulSupport().wide; }
+bool clmul256GfniAvailable() { return clmulSupport().wideGfni; }
 bool clmul512Available() { return clmulSupport().widest; }
 
 }  // namespace curvehash

@@ -23,4 +23,12 @@ extern const Limb halfTraceByteTable283[LimbField283::byteTableLimbs];
 extern const Limb halfTraceOddTable409[LimbField409::oddTableLimbs];
 extern const Limb halfTraceOddTable571[LimbField571::oddTableLimbs];
 
+// The half-trace as 8x8 bit blocks for the GFNI lane kernels (layout of
+// LimbField::blockMatrixLimbs): of an element with bit 0 cleared for B-283,
+// 11.5 KB; of the gathered odd bits for B-409 and B-571, 11.6 KB and
+// 20.7 KB. x86-64 only.
+extern const Limb halfTraceBlockMatrix283[LimbField283::blockMatrixLimbs];
+extern const Limb halfTraceBlockMatrix409[LimbField409::blockMatrixLimbs];
+extern const Limb halfTraceBlockMatrix571[LimbField571::blockMatrixLimbs];
+
 }  // namespace curvehash::clmul

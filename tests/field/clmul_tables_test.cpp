@@ -1,6 +1,7 @@
 // The constant tables of the carry-less-multiply backend, re-derived from
-// their rules: the multi-squaring and half-trace tables with OpenSSL's field
-// arithmetic, the nibble-spread table as carry-less squares.
+// their rules: the multi-squaring and half-trace tables (the GFNI block
+// matrices too) with OpenSSL's field arithmetic, the nibble-spread table as
+// carry-less squares.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -130,6 +131,50 @@ TEST(ClmulTables, HalfTraceTablesFollowTheirRule) {
     expectHalfTraceTableFollowsRule<clmul::LimbField409, true>(fieldCases[1], clmul::halfTraceOddTable409);
     expectHalfTraceTableFollowsRule<clmul::LimbField571, true>(fieldCases[2], clmul::halfTraceOddTable571);
 }
+
+#if CURVEHASH_HAVE_CLMUL
+// Block (i, j) of the GFNI block matrix, GF2P8AFFINEQB's qword, holds in bit
+// s of byte 7 - r whether input bit 8j + s reaches bit 8i + r of the
+// half-trace: H(x^e) from its definition, e = 8j + s, where bit 0 reaches
+// nothing (the half-trace routines ignore it); or, over the gathered odd
+// bits, e = 2(8j + s) + 1. Exponents at or above m reach nothing.
+template <class Field>
+void expectBlockMatrixFollowsRule(const FieldCase& field, const Limb* table) {
+    ASSERT_EQ(field.m, Field::m);
+    BnContext ctx = newBnContext();
+    const int terms = static_cast<int>((Field::m - 1) / 2 + 1);
+    std::size_t wrongBlocks = 0;
+    std::string firstWrong;
+    for (unsigned j = 0; j < Field::blockColumns; ++j) {
+        Limbs images[8] = {};
+        for (unsigned s = 0; s < 8; ++s) {
+            const unsigned exponent = Field::blockMatrixOfOddBits ? 2 * (8 * j + s) + 1 : 8 * j + s;
+            if (exponent == 0 || exponent >= Field::m) continue;
+            Bignum monomial = newBignum();
+            BN_set_bit(monomial.get(), static_cast<int>(exponent));
+            images[s] = limbsOf(sumOfRepeatedSquares(field, monomial.get(), terms, 2, ctx.get()).get(), Field::limbs);
+        }
+        for (unsigned i = 0; i < 8 * Field::blockRowGroups; ++i) {
+            Limb want = 0;
+            for (unsigned r = 0; r < 8; ++r)
+                for (unsigned s = 0; s < 8; ++s) {
+                    const unsigned out = 8 * i + r;
+                    if (out < 64 * Field::limbs && ((images[s][out / 64] >> (out % 64)) & 1u) != 0)
+                        want |= Limb{1} << (8 * (7 - r) + s);
+                }
+            if (table[(std::size_t{j} * Field::blockRowGroups + i / 8) * 8 + i % 8] != want && wrongBlocks++ == 0)
+                firstWrong = "block (" + std::to_string(i) + ", " + std::to_string(j) + ")";
+        }
+    }
+    EXPECT_EQ(wrongBlocks, 0u) << field.name << ": the first wrong one is " << firstWrong;
+}
+
+TEST(ClmulTables, HalfTraceBlockMatricesFollowTheirRule) {
+    expectBlockMatrixFollowsRule<clmul::LimbField283>(fieldCases[0], clmul::halfTraceBlockMatrix283);
+    expectBlockMatrixFollowsRule<clmul::LimbField409>(fieldCases[1], clmul::halfTraceBlockMatrix409);
+    expectBlockMatrixFollowsRule<clmul::LimbField571>(fieldCases[2], clmul::halfTraceBlockMatrix571);
+}
+#endif
 
 #endif
 
