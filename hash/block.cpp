@@ -19,7 +19,7 @@ namespace {
 
 // Elements one round inverts: a denominator per pool pair, a candidate per
 // try of every pending block; and the lane groups that hold them.
-constexpr std::size_t maxRoundInversions = pointPoolCapacity / 2 + searchBatchBlocks;
+constexpr std::size_t maxRoundInversions = laneCount * poolPairGroupsMax + searchBatchBlocks;
 constexpr std::size_t maxRoundGroups = invertLanesGroups(maxRoundInversions);
 
 // counter += step over `words` Words; true when it wraps past 2^k - 1.
@@ -90,12 +90,7 @@ void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, co
     for (std::size_t g = 0; g < groups; ++g) lanesMul(&ratio[g], f, &ratio[g], &b, 1);
     std::array<LaneGroup, blockGroups> y;
     pointYFromRatioLanes(y.data(), found.x.data(), ratio, found.choice, found.count, curve);
-    for (std::size_t e = 0; e < found.count; ++e) {
-        CURVEHASH_VERIFY_CHECK(pool->count < pointPoolCapacity);
-        Point& P = pool->points[pool->count++];
-        laneStore(P.x.data(), f, found.x[e / laneCount], e % laneCount);
-        laneStore(P.y.data(), f, y[e / laneCount], e % laneCount);
-    }
+    poolAppendLanes(pool, found.x.data(), y.data(), found.count, curve);
     found.count = 0;
 }
 
@@ -144,7 +139,8 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
     // Elements in lane form: the pool's pair denominators first, then the
     // candidates.
     std::array<LaneGroup, maxRoundGroups> denominators, inverses;
-    const std::size_t pairs = poolPairDenominators(&state->runningSum, denominators.data(), curve);
+    PoolRound round;
+    const std::size_t pairs = poolPairDenominators(&state->runningSum, denominators.data(), &round, curve);
 
     // Candidates: block b tries counters s, s + 2, ..., fewer where the
     // counter would wrap.
@@ -164,7 +160,7 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
     }
 
     fieldInvertLanes(inverses.data(), denominators.data(), count, f);
-    poolCombinePairs(&state->runningSum, inverses.data(), curve);
+    poolCombinePairs(&state->runningSum, round, inverses.data(), curve);
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
