@@ -169,11 +169,10 @@ std::size_t pairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound
         LaneLimb* sum = denominators[j].limbs;
         // Limb i belongs to lane (i % 8) / 2: the OR of each lane's limbs
         // tells a zero denominator, an equal x.
+        for (std::size_t i = 0; i < limbs; ++i) sum[i] = x1[i] ^ x2[i];
         LaneLimb any[pairLimbs] = {};
-        for (std::size_t i = 0; i < limbs; ++i) {
-            sum[i] = x1[i] ^ x2[i];
-            any[i % pairLimbs] |= sum[i];
-        }
+        for (std::size_t q = 0; q < Pairs; ++q)
+            for (std::size_t i = 0; i < pairLimbs; ++i) any[i] |= sum[q * pairLimbs + i];
         unsigned equal = 0;
         const std::size_t used = pairsInGroup(*round, j);
         for (std::size_t lane = 0; lane < used; ++lane)
