@@ -72,6 +72,32 @@ decltype(auto) onField(const HashState* state, Body body) {
     return body(std::integral_constant<FieldId, FieldId::b571>{});
 }
 
+// Lane `lane` of `group` <- the candidate x of a pending block. With
+// 64-bit Words a Word is a limb, and the lane's limb pairs are written
+// through one pointer at fixed distances.
+template <FieldId F>
+inline void loadCandidate(LaneGroup& group, std::size_t lane, const Word* x) {
+    constexpr std::size_t bytes = candidateBytesOf(F);
+    if constexpr (wordBits == 64) {
+        constexpr std::size_t words = bytes / sizeof(Word);
+        LaneLimb* at = &group.limbs[laneLimbIndex(lane, 0)];
+        for (std::size_t j = 0; j < 2 * fieldLanePairs(F); ++j)
+            at[laneLimbIndex(0, j)] = j < words ? LaneLimb{x[j]} : 0;
+    } else {
+        laneLoadBytes(group, lane, F, x, bytes);
+    }
+}
+
+// Lane `toLane` of `to` <- lane `fromLane` of `from`, pair by pair through
+// one pointer each.
+template <FieldId F>
+inline void copyLane(LaneGroup& to, std::size_t toLane, const LaneGroup& from, std::size_t fromLane) {
+    LaneLimb* dst = &to.limbs[laneLimbIndex(toLane, 0)];
+    const LaneLimb* src = &from.limbs[laneLimbIndex(fromLane, 0)];
+    for (std::size_t q = 0; q < fieldLanePairs(F); ++q)
+        std::memcpy(dst + laneLimbIndex(0, 2 * q), src + laneLimbIndex(0, 2 * q), 2 * sizeof(LaneLimb));
+}
+
 // Groups that hold one element per pending block.
 constexpr std::size_t blockGroups = (searchBatchBlocks + laneCount - 1) / laneCount;
 
@@ -182,10 +208,9 @@ void markAccepted(std::uint64_t* accepted, const LaneGroup* inverses, std::size_
 template <FieldId F>
 AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     const CurveParams* curve = state->curve;
-    constexpr std::size_t xBytes = candidateBytesOf(F);
     constexpr std::size_t counterWords = counterWordsOf(F);
     constexpr unsigned counterBits = static_cast<unsigned>(counterWords * wordBits);
-    constexpr std::size_t choiceWord = xBytes / sizeof(Word) - 1;  // top bit of the block
+    constexpr std::size_t choiceWord = candidateBytesOf(F) / sizeof(Word) - 1;  // top bit of the block
     CURVEHASH_VERIFY_CHECK(counterWords == state->counterWords && blockWordsOf(F) == blockWords(state));
 
     // Elements in lane form: the pool's pair denominators first, then the
@@ -204,7 +229,7 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
         for (; made < tries; ++made) {
             LaneGroup& group = denominators[count / laneCount];
             const std::size_t lane = count % laneCount;
-            laneLoadBytes(group, lane, F, pending, xBytes);
+            loadCandidate<F>(group, lane, pending);
             if (advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
             ++count;
         }
@@ -221,6 +246,12 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
         mask[j * wordBits / 64] |= LaneLimb{state->traceMask[j]} << (j * wordBits % 64);
     std::uint64_t accepted[(laneCount * maxRoundGroups + 63) / 64] = {};
     markAccepted<F>(accepted, inverses.data(), pairs / laneCount, (count + laneCount - 1) / laneCount, mask);
+    // Bit c: candidate c (element pairs + c) was accepted. There are at most
+    // searchBatchBlocks candidates.
+    static_assert(searchBatchBlocks <= 64);
+    const unsigned skip = pairs % 64;
+    std::uint64_t acceptedCandidates = accepted[pairs / 64] >> skip;
+    if (skip != 0 && pairs / 64 + 1 < std::size(accepted)) acceptedCandidates |= accepted[pairs / 64 + 1] << (64 - skip);
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
@@ -231,12 +262,8 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     std::size_t kept = 0;
     for (std::size_t block = 0; block < state->pendingBlocks; ++block) {
         const unsigned made = triesOf[block];
-        // Bit j set: counter j was accepted. A block's tries never span
-        // more than two Words of the bit set.
-        const std::size_t at = candidate / 64, shift = candidate % 64;
-        std::uint64_t window = accepted[at] >> shift;
-        if (shift != 0 && at + 1 < std::size(accepted)) window |= accepted[at + 1] << (64 - shift);
-        const unsigned acceptedTries = static_cast<unsigned>(window & ((1u << made) - 1));
+        // Bit j set: counter j was accepted.
+        const unsigned acceptedTries = static_cast<unsigned>(acceptedCandidates >> (candidate - pairs)) & ((1u << made) - 1);
         // Whether a block found its point is a coin toss, so both outcomes
         // are prepared without a branch on it and only the counts differ:
         // the first accepted candidate (or, with none, the last one tried)
@@ -246,8 +273,8 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
         const bool isAccepted = acceptedTries != 0;
         const std::size_t e = candidate + static_cast<unsigned>(std::countr_zero(acceptedTries | 1u << (made - 1)));
         const std::size_t slot = found.count;
-        laneCopy(found.x[slot / laneCount], slot % laneCount, denominators[e / laneCount], e % laneCount, F);
-        laneCopy(found.t[slot / laneCount], slot % laneCount, inverses[e / laneCount], e % laneCount, F);
+        copyLane<F>(found.x[slot / laneCount], slot % laneCount, denominators[e / laneCount], e % laneCount);
+        copyLane<F>(found.t[slot / laneCount], slot % laneCount, inverses[e / laneCount], e % laneCount);
         found.choice[slot] = state->pending[block].x[choiceWord] >> (wordBits - 1);
         found.count += isAccepted ? 1 : 0;
         const PendingBlock moved = state->pending[block];

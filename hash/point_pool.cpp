@@ -82,15 +82,14 @@ void poolAppendLanes(PointPool* pool, const LaneGroup* x, const LaneGroup* y, st
     CURVEHASH_VERIFY_CHECK(pool->count + count <= pointPoolCapacity);
     if (count == 0) return;
     withLanePairs(curve->field, [&](auto pairs) {
-        constexpr std::size_t groupBytes = pairs * pairLimbs * sizeof(LaneLimb);
         if (pool->count % laneCount == 0) {
-            // On a group boundary (always, but after a rare hole): whole groups.
+            // On a group boundary (always, but after a rare hole): whole
+            // groups, in one copy per coordinate.
+            static_assert(sizeof(PoolLaneGroup) == sizeof(LaneGroup));
             const std::size_t first = pool->count / laneCount;
             const std::size_t groups = (count + laneCount - 1) / laneCount;
-            for (std::size_t g = 0; g < groups; ++g) {
-                std::memcpy(pool->x[first + g].limbs, x[g].limbs, groupBytes);
-                std::memcpy(pool->y[first + g].limbs, y[g].limbs, groupBytes);
-            }
+            std::memcpy(pool->x[first].limbs, x, groups * sizeof(LaneGroup));
+            std::memcpy(pool->y[first].limbs, y, groups * sizeof(LaneGroup));
             if (const std::size_t used = count % laneCount; used != 0) {
                 clearLanesFrom<pairs>(pool->x[first + groups - 1].limbs, used);
                 clearLanesFrom<pairs>(pool->y[first + groups - 1].limbs, used);
@@ -205,32 +204,34 @@ void combinePairs(PointPool* pool, const PoolRound& round, const LaneGroup* inve
     }
     lanesMul(lambda.data(), f, t.data(), inverses, groups);
     lanesSquare(t.data(), f, lambda.data(), groups);
+    // A group whose every lane is a pair to write (all but the last and
+    // those with settled pairs) takes x3 at once, in place of x1, and y3
+    // after the product; the others lane by lane from x3 and t.
+    const auto wholeGroup = [&](std::size_t j) {
+        const unsigned usedLanes = (1u << pairsInGroup(round, j)) - 1;
+        return (usedLanes & ~static_cast<unsigned>(round.settled[j])) == (1u << laneCount) - 1;
+    };
     for (std::size_t j = 0; j < groups; ++j) {
-        const LaneLimb* x1 = pool->x[j].limbs;
+        LaneLimb* x1 = pool->x[j].limbs;
         const LaneLimb* x2 = pool->x[j + offset].limbs;
         for (std::size_t i = 0; i < limbs; ++i) {
             x3[j].limbs[i] = t[j].limbs[i] ^ lambda[j].limbs[i] ^ x1[i] ^ x2[i] ^ aTerm[i];
             t[j].limbs[i] = x3[j].limbs[i] ^ x1[i];
         }
+        if (wholeGroup(j)) std::memcpy(x1, x3[j].limbs, sizeof(LaneLimb) * limbs);
     }
     lanesMul(t.data(), f, t.data(), lambda.data(), groups);
     for (std::size_t j = 0; j < groups; ++j) {
-        LaneLimb* x1 = pool->x[j].limbs;
         LaneLimb* y1 = pool->y[j].limbs;
-        const unsigned usedLanes = (1u << pairsInGroup(round, j)) - 1;
-        const unsigned written = usedLanes & ~static_cast<unsigned>(round.settled[j]);
-        if (written == (1u << laneCount) - 1) {
-            for (std::size_t i = 0; i < limbs; ++i) {
-                y1[i] ^= t[j].limbs[i] ^ x3[j].limbs[i];
-                x1[i] = x3[j].limbs[i];
-            }
+        if (wholeGroup(j)) {
+            for (std::size_t i = 0; i < limbs; ++i) y1[i] ^= t[j].limbs[i] ^ x3[j].limbs[i];
             continue;
         }
-        // The last group, or one with settled pairs: lane by lane.
+        const unsigned written = ((1u << pairsInGroup(round, j)) - 1) & ~static_cast<unsigned>(round.settled[j]);
         for (std::size_t i = 0; i < limbs; ++i) t[j].limbs[i] ^= x3[j].limbs[i] ^ y1[i];
         for (std::size_t lane = 0; lane < laneCount; ++lane) {
             if ((written >> lane & 1) == 0) continue;
-            copyLane<Pairs>(x1, lane, x3[j].limbs, lane);
+            copyLane<Pairs>(pool->x[j].limbs, lane, x3[j].limbs, lane);
             copyLane<Pairs>(y1, lane, t[j].limbs, lane);
         }
     }
