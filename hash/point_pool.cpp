@@ -9,6 +9,7 @@
 #include "curve/point_words.h"
 #include "field/field.h"
 #include "field/field_batch.h"
+#include "field/field_path.h"
 #include "field/verify.h"
 
 namespace curvehash {
@@ -154,7 +155,7 @@ void settleEqualX(PointPool* pool, PoolRound* round, std::size_t j, unsigned lan
 }
 
 template <std::size_t Pairs>
-std::size_t pairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound* round, const CurveParams* curve) {
+[[gnu::always_inline]] inline std::size_t pairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound* round, const CurveParams* curve) {
     constexpr std::size_t limbs = Pairs * pairLimbs;
     const std::size_t n = pool->count;
     const std::size_t stay = laneCount * ((n + 2 * laneCount - 1) / (2 * laneCount));
@@ -187,7 +188,7 @@ std::size_t pairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound
 // written over the first point. Each step runs over all pair groups, so
 // that the lane routines see them in one call.
 template <std::size_t Pairs>
-void combinePairs(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve) {
+[[gnu::always_inline]] inline void combinePairs(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve) {
     constexpr std::size_t limbs = Pairs * pairLimbs;
     const FieldId f = curve->field;
     const std::size_t groups = (round.pairs + laneCount - 1) / laneCount;
@@ -259,19 +260,61 @@ void addLastTwo(PointPool* pool, const CurveParams* curve) {
     if (!isInfinity(&sum, curve->wordCount)) poolAppend(pool, sum, curve);
 }
 
+// The two steps of a round per field, compiled for the baseline
+// instruction set and, on x86-64, once more for AVX-512, where the
+// whole-group sums take a 512-bit register per limb pair. The wide copy
+// serves while the clmul512 field path does, which it can only where the
+// processor and the operating system support AVX-512.
+#define CURVEHASH_POOL_STEPS(suffix, target)                                                                     \
+    target std::size_t pairDenominators##suffix(PointPool* pool, LaneGroup* denominators, PoolRound* round,     \
+                                                const CurveParams* curve) {                                     \
+        switch (curve->field) {                                                                                 \
+            case FieldId::b283: return pairDenominators<fieldLanePairs(FieldId::b283)>(pool, denominators, round, curve); \
+            case FieldId::b409: return pairDenominators<fieldLanePairs(FieldId::b409)>(pool, denominators, round, curve); \
+            case FieldId::b571: break;                                                                          \
+        }                                                                                                       \
+        return pairDenominators<fieldLanePairs(FieldId::b571)>(pool, denominators, round, curve);               \
+    }                                                                                                           \
+    target void combinePairs##suffix(PointPool* pool, const PoolRound& round, const LaneGroup* inverses,        \
+                                     const CurveParams* curve) {                                                \
+        switch (curve->field) {                                                                                 \
+            case FieldId::b283: return combinePairs<fieldLanePairs(FieldId::b283)>(pool, round, inverses, curve); \
+            case FieldId::b409: return combinePairs<fieldLanePairs(FieldId::b409)>(pool, round, inverses, curve); \
+            case FieldId::b571: break;                                                                          \
+        }                                                                                                       \
+        return combinePairs<fieldLanePairs(FieldId::b571)>(pool, round, inverses, curve);                       \
+    }
+
+CURVEHASH_POOL_STEPS(Baseline, )
+
+#if defined(__x86_64__) && !defined(CURVEHASH_PORTABLE_ONLY)
+CURVEHASH_POOL_STEPS(Wide, __attribute__((target("avx512f"))))
+bool wideSteps() { return currentFieldPath() == FieldPath::clmul512; }
+#else
+std::size_t pairDenominatorsWide(PointPool* pool, LaneGroup* denominators, PoolRound* round, const CurveParams* curve) {
+    return pairDenominatorsBaseline(pool, denominators, round, curve);
+}
+void combinePairsWide(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve) {
+    combinePairsBaseline(pool, round, inverses, curve);
+}
+constexpr bool wideSteps() { return false; }
+#endif
+
+#undef CURVEHASH_POOL_STEPS
+
 }  // namespace
 
 std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound* round,
                                  const CurveParams* curve) {
-    std::size_t pairs = 0;
-    withLanePairs(curve->field, [&](auto lanePairs) {
-        pairs = pairDenominators<lanePairs>(pool, denominators, round, curve);
-    });
-    return pairs;
+    return wideSteps() ? pairDenominatorsWide(pool, denominators, round, curve)
+                       : pairDenominatorsBaseline(pool, denominators, round, curve);
 }
 
 void poolCombinePairs(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve) {
-    withLanePairs(curve->field, [&](auto lanePairs) { combinePairs<lanePairs>(pool, round, inverses, curve); });
+    if (wideSteps())
+        combinePairsWide(pool, round, inverses, curve);
+    else
+        combinePairsBaseline(pool, round, inverses, curve);
 }
 
 void poolReduce(PointPool* pool, std::size_t atMost, const CurveParams* curve) {
