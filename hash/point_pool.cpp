@@ -9,8 +9,8 @@
 #include "curve/point_words.h"
 #include "field/field.h"
 #include "field/field_batch.h"
-#include "field/field_path.h"
 #include "field/verify.h"
+#include "hash/wide_loops.h"
 
 namespace curvehash {
 namespace {
@@ -260,11 +260,8 @@ void addLastTwo(PointPool* pool, const CurveParams* curve) {
     if (!isInfinity(&sum, curve->wordCount)) poolAppend(pool, sum, curve);
 }
 
-// The two steps of a round per field, compiled for the baseline
-// instruction set and, on x86-64, once more for AVX-512, where the
-// whole-group sums take a 512-bit register per limb pair. The wide copy
-// serves while the clmul512 field path does, which it can only where the
-// processor and the operating system support AVX-512.
+// The two steps of a round per field, in a baseline and a wide copy
+// (hash/wide_loops.h).
 #define CURVEHASH_POOL_STEPS(suffix, target)                                                                     \
     target std::size_t pairDenominators##suffix(PointPool* pool, LaneGroup* denominators, PoolRound* round,     \
                                                 const CurveParams* curve) {                                     \
@@ -286,18 +283,8 @@ void addLastTwo(PointPool* pool, const CurveParams* curve) {
     }
 
 CURVEHASH_POOL_STEPS(Baseline, )
-
-#if defined(__x86_64__) && !defined(CURVEHASH_PORTABLE_ONLY)
-CURVEHASH_POOL_STEPS(Wide, __attribute__((target("avx512f"))))
-bool wideSteps() { return currentFieldPath() == FieldPath::clmul512; }
-#else
-std::size_t pairDenominatorsWide(PointPool* pool, LaneGroup* denominators, PoolRound* round, const CurveParams* curve) {
-    return pairDenominatorsBaseline(pool, denominators, round, curve);
-}
-void combinePairsWide(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve) {
-    combinePairsBaseline(pool, round, inverses, curve);
-}
-constexpr bool wideSteps() { return false; }
+#if CURVEHASH_HAVE_WIDE_LOOPS
+CURVEHASH_POOL_STEPS(Wide, CURVEHASH_WIDE_TARGET)
 #endif
 
 #undef CURVEHASH_POOL_STEPS
@@ -306,15 +293,17 @@ constexpr bool wideSteps() { return false; }
 
 std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound* round,
                                  const CurveParams* curve) {
-    return wideSteps() ? pairDenominatorsWide(pool, denominators, round, curve)
-                       : pairDenominatorsBaseline(pool, denominators, round, curve);
+#if CURVEHASH_HAVE_WIDE_LOOPS
+    if (wideLoopsServe()) return pairDenominatorsWide(pool, denominators, round, curve);
+#endif
+    return pairDenominatorsBaseline(pool, denominators, round, curve);
 }
 
 void poolCombinePairs(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve) {
-    if (wideSteps())
-        combinePairsWide(pool, round, inverses, curve);
-    else
-        combinePairsBaseline(pool, round, inverses, curve);
+#if CURVEHASH_HAVE_WIDE_LOOPS
+    if (wideLoopsServe()) return combinePairsWide(pool, round, inverses, curve);
+#endif
+    combinePairsBaseline(pool, round, inverses, curve);
 }
 
 void poolReduce(PointPool* pool, std::size_t atMost, const CurveParams* curve) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "curve/on_curve.h"
 #include "curve/point_words.h"
 #include "field/field.h"
+#include "field/field_path.h"
+#include "field/field_path_support.h"
 #include "field/field_test_support.h"
 #include "hash/point_pool.h"
 #include "hash_test_support.h"
@@ -44,6 +47,8 @@ protected:
         wordsXor(N.y.data(), P.x.data(), P.y.data(), k());
         return N;
     }
+
+    void oneRoundCases() const;
 
     std::string text(const Point& P) const {
         return test::hexWords(P.x.data(), k()) + " / " + test::hexWords(P.y.data(), k());
@@ -113,8 +118,21 @@ TEST_P(PointPoolTest, RandomSequencesWithRepeatsAndNegatives) {
 // opposite (a hole, filled from the end of the pool) and checks the count
 // after the round, that every point left is a curve point, and the sum;
 // then appends a few points off the group boundary and checks the sum
-// again.
+// again. On every field path: the round's loops have a wide copy that
+// serves on clmul512 alone.
 TEST_P(PointPoolTest, OneRoundWithEqualAndOppositeLanePartners) {
+    for (FieldPath path : allFieldPaths) {
+        test::FieldPathScope scope(path);
+        if (!scope.active()) {
+            std::printf("[   NOTE   ] %s path not available here, skipped\n", fieldPathName(path));
+            continue;
+        }
+        SCOPED_TRACE(std::string(fieldPathName(path)) + " path");
+        oneRoundCases();
+    }
+}
+
+void PointPoolTest::oneRoundCases() const {
     enum Partner { doubled, cancelled };
     const struct {
         std::size_t count;
