@@ -81,8 +81,15 @@ inline void loadCandidate(LaneGroup& group, std::size_t lane, const Word* x) {
     if constexpr (wordBits == 64) {
         constexpr std::size_t words = bytes / sizeof(Word);
         LaneLimb* at = &group.limbs[laneLimbIndex(lane, 0)];
-        for (std::size_t j = 0; j < 2 * fieldLanePairs(F); ++j)
-            at[laneLimbIndex(0, j)] = j < words ? LaneLimb{x[j]} : 0;
+        for (std::size_t q = 0; q < fieldLanePairs(F); ++q) {
+            LaneLimb* pair = at + laneLimbIndex(0, 2 * q);
+            if (2 * q + 1 < words) {
+                std::memcpy(pair, x + 2 * q, 2 * sizeof(LaneLimb));
+            } else {
+                pair[0] = 2 * q < words ? LaneLimb{x[2 * q]} : 0;
+                pair[1] = 0;
+            }
+        }
     } else {
         laneLoadBytes(group, lane, F, x, bytes);
     }

@@ -208,10 +208,10 @@ template <std::size_t Pairs>
     // A group whose every lane is a pair to write (all but the last and
     // those with settled pairs) takes x3 at once, in place of x1, and y3
     // after the product; the others lane by lane from x3 and t.
-    const auto wholeGroup = [&](std::size_t j) {
-        const unsigned usedLanes = (1u << pairsInGroup(round, j)) - 1;
-        return (usedLanes & ~static_cast<unsigned>(round.settled[j])) == (1u << laneCount) - 1;
+    const auto writtenLanes = [&](std::size_t j) {
+        return ((1u << pairsInGroup(round, j)) - 1) & ~static_cast<unsigned>(round.settled[j]);
     };
+    const auto wholeGroup = [&](std::size_t j) { return writtenLanes(j) == (1u << laneCount) - 1; };
     for (std::size_t j = 0; j < groups; ++j) {
         LaneLimb* x1 = pool->x[j].limbs;
         const LaneLimb* x2 = pool->x[j + offset].limbs;
@@ -228,7 +228,7 @@ template <std::size_t Pairs>
             for (std::size_t i = 0; i < limbs; ++i) y1[i] ^= t[j].limbs[i] ^ x3[j].limbs[i];
             continue;
         }
-        const unsigned written = ((1u << pairsInGroup(round, j)) - 1) & ~static_cast<unsigned>(round.settled[j]);
+        const unsigned written = writtenLanes(j);
         for (std::size_t i = 0; i < limbs; ++i) t[j].limbs[i] ^= x3[j].limbs[i] ^ y1[i];
         for (std::size_t lane = 0; lane < laneCount; ++lane) {
             if ((written >> lane & 1) == 0) continue;
