@@ -190,25 +190,13 @@ namespace {
 
 // Bit e % 64 of accepted[e / 64] <- 1 when element e of `inverses` (t =
 // 1/x of a candidate) passes the trace test, tr(b t^2) = 0, for the groups
-// `first` to `last` - 1. Each group's four parities come from one pass over
-// it: limb i of a limb pair belongs to lane (i % 8) / 2.
+// `first` to `last` - 1; `mask` holds the trace mask in every lane.
 template <FieldId F>
 void markAccepted(std::uint64_t* accepted, const LaneGroup* inverses, std::size_t first, std::size_t last,
-                  const LaneLimb* mask) {
-    constexpr std::size_t lanePairs = fieldLanePairs(F);
-    constexpr std::size_t pairLimbs = 2 * laneCount;
-    LaneLimb laneMask[lanePairs * pairLimbs];
-    for (std::size_t i = 0; i < lanePairs * pairLimbs; ++i) laneMask[i] = mask[2 * (i / pairLimbs) + i % 2];
+                  const LaneGroup& mask) {
     for (std::size_t g = first; g < last; ++g) {
-        LaneLimb folded[pairLimbs] = {};
-        for (std::size_t q = 0; q < lanePairs; ++q)
-            for (std::size_t i = 0; i < pairLimbs; ++i)
-                folded[i] ^= inverses[g].limbs[q * pairLimbs + i] & laneMask[q * pairLimbs + i];
-        std::uint64_t bits = 0;
-        for (std::size_t lane = 0; lane < laneCount; ++lane)
-            bits |= std::uint64_t{static_cast<unsigned>(__builtin_parityll(folded[2 * lane] ^ folded[2 * lane + 1])) ^ 1u}
-                    << lane;
-        accepted[g * laneCount / 64] |= bits << (g * laneCount % 64);
+        const unsigned passed = ~maskedTraceLanes<fieldLanePairs(F)>(inverses[g], mask) & ((1u << laneCount) - 1);
+        accepted[g * laneCount / 64] |= std::uint64_t{passed} << (g * laneCount % 64);
     }
 }
 
@@ -246,11 +234,9 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     fieldInvertLanes(inverses.data(), denominators.data(), count, F);
     poolCombinePairs(&state->runningSum, round, inverses.data(), curve);
 
-    // The trace test of every candidate. The mask's Words as 64-bit limbs,
-    // by shifts: the same on either byte order.
-    LaneLimb mask[2 * maxLanePairs] = {};
-    for (std::size_t j = 0; j < fieldWordCount(F); ++j)
-        mask[j * wordBits / 64] |= LaneLimb{state->traceMask[j]} << (j * wordBits % 64);
+    // The trace test of every candidate.
+    LaneGroup mask;
+    laneBroadcast(mask, F, state->traceMask);
     std::uint64_t accepted[(laneCount * maxRoundGroups + 63) / 64] = {};
     markAccepted<F>(accepted, inverses.data(), pairs / laneCount, (count + laneCount - 1) / laneCount, mask);
     // Bit c: candidate c (element pairs + c) was accepted. There are at most
