@@ -84,8 +84,8 @@ void poolAppendLanes(PointPool* pool, const LaneGroup* x, const LaneGroup* y, st
     if (count == 0) return;
     withLanePairs(curve->field, [&](auto pairs) {
         if (pool->count % laneCount == 0) {
-            // On a group boundary (always, but after a rare hole): whole
-            // groups, in one copy per coordinate.
+            // On a group boundary, as always but after a round that left a
+            // hole: whole groups, in one copy per coordinate.
             static_assert(sizeof(PoolLaneGroup) == sizeof(LaneGroup));
             const std::size_t first = pool->count / laneCount;
             const std::size_t groups = (count + laneCount - 1) / laneCount;
