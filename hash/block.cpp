@@ -120,7 +120,7 @@ struct RecoveryLanes {
 
 // y of each accepted candidate x: the ratio b t^2 = b / x^2 that passed the
 // trace test, then pointFromX's recovery from it; the points join the pool.
-void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, const CurveParams* curve) {
+void recoverPoints(PointPool* pool, RecoveryLanes& found, const CurveParams* curve) {
     if (found.count == 0) return;
     const FieldId f = curve->field;
     const std::size_t groups = (found.count + laneCount - 1) / laneCount;
@@ -128,6 +128,8 @@ void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, co
     laneClearFrom(found.t[groups - 1], lastUsed, f);
     laneClearFrom(found.x[groups - 1], lastUsed, f);
     LaneGroup* ratio = found.t.data();  // t is not needed past the ratio
+    LaneGroup b;
+    laneBroadcast(b, f, curve->b);
     lanesSquare(ratio, f, found.t.data(), groups);
     for (std::size_t g = 0; g < groups; ++g) lanesMul(&ratio[g], f, &ratio[g], &b, 1);
     std::array<LaneGroup, blockGroups> y;
@@ -225,7 +227,7 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
             LaneGroup& group = denominators[count / laneCount];
             const std::size_t lane = count % laneCount;
             loadCandidate<F>(group, lane, pending);
-            if (advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
+            if (made != 0 && advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
             ++count;
         }
         triesOf[b] = static_cast<unsigned char>(made);
@@ -248,8 +250,6 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
-    LaneGroup b;
-    laneBroadcast(b, F, curve->b);
     RecoveryLanes found;
     std::size_t candidate = pairs;
     std::size_t kept = 0;
@@ -270,8 +270,9 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
         copyLane<F>(found.t[slot / laneCount], slot % laneCount, inverses[e / laneCount], e % laneCount);
         found.choice[slot] = state->pending[block].x[choiceWord] >> (wordBits - 1);
         found.count += isAccepted ? 1 : 0;
-        const PendingBlock moved = state->pending[block];
-        state->pending[kept] = moved;
+        Word moved[candidateBytesOf(F) / sizeof(Word)];  // the written part of the slot
+        std::memcpy(moved, state->pending[block].x.data(), sizeof moved);
+        std::memcpy(state->pending[kept].x.data(), moved, sizeof moved);
         const bool wrapped = advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made));
         if (!isAccepted && wrapped) return AbsorbResult::searchCounterExhausted;
         kept += isAccepted ? 0 : 1;
@@ -279,7 +280,7 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     }
     // All recoveries after the loop: the groups filled lane by lane above
     // are read as vectors long after their stores.
-    recoverPoints(&state->runningSum, found, b, curve);
+    recoverPoints(&state->runningSum, found, curve);
     state->pendingBlocks = kept;
     return AbsorbResult::absorbed;
 }
