@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -35,6 +36,22 @@ constexpr std::size_t chunkBytesPerThread = 1024 * 1024;
 // keeps a large thread count from reserving gigabytes for a short input.
 constexpr unsigned chunkThreadsAtMost = 64;
 
+// A pipe holds 64 KiB by default, so a writer as fast as `cat` stops and
+// waits for every 64 KiB read; with 1 MiB (the largest size any process may
+// set, by default) a pipe of 256 MiB was read in a quarter of the time.
+constexpr int pipeBytesWanted = 1024 * 1024;
+
+// Grow the pipe fd to pipeBytesWanted where it is a pipe that is smaller;
+// where it cannot grow, it works as it is.
+void widenPipe(int fd) {
+#ifdef F_GETPIPE_SZ
+    const int bytes = ::fcntl(fd, F_GETPIPE_SZ);
+    if (bytes >= 0 && bytes < pipeBytesWanted) ::fcntl(fd, F_SETPIPE_SZ, pipeBytesWanted);
+#else
+    (void)fd;
+#endif
+}
+
 // A read-only private mapping of a whole file, unmapped on destruction.
 class MappedFile {
 public:
@@ -55,6 +72,38 @@ public:
 private:
     const BitSequence* data_ = nullptr;
     std::size_t size_;
+};
+
+// The bytes of a regular file from byte `start` on, read by position
+// (pread) so that every thread of the digest reads its own ranges. The
+// first failure is kept for the caller: an errno value, or `shrank` when
+// the file ends before the size it had.
+class PositionalReader final : public curvehash::MessageReader {
+public:
+    static constexpr int shrank = -1;
+
+    PositionalReader(int fd, std::uint64_t start) : fd_(fd), start_(start) {}
+
+    bool readAt(std::uint64_t offset, std::span<BitSequence> into) const override {
+        std::size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t got = ::pread(fd_, into.data() + done, into.size() - done, off_t(start_ + offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                int expected = 0;
+                error_.compare_exchange_strong(expected, got < 0 ? errno : shrank);
+                return false;
+            }
+            done += std::size_t(got);
+        }
+        return true;
+    }
+    int error() const { return error_.load(); }
+
+private:
+    int fd_;
+    std::uint64_t start_;
+    mutable std::atomic<int> error_{0};
 };
 
 struct ReadOutcome {
@@ -109,18 +158,52 @@ int FileDigester::digestDescriptor(int fd, bool mayMap, int digestBits, Digest& 
     if (::fstat(fd, &status) != 0) return errno;
     if (S_ISDIR(status.st_mode)) return EISDIR;
 
-    // The size bounds keep the bit count, size * 8, within 64 bits.
-    const bool mappable = mayMap && S_ISREG(status.st_mode) && status.st_size > 0 &&
-                          std::uint64_t(status.st_size) <= std::numeric_limits<DataLength>::max() / 8 &&
-                          std::uint64_t(status.st_size) <= std::numeric_limits<std::size_t>::max();
-    std::optional<int> mappedResult;
-    if (mappable) mappedResult = hashMapped(fd, std::size_t(status.st_size), state);
-    if (const int error = mappedResult ? *mappedResult : hashStreamed(fd, state)) return error;
+    if (S_ISFIFO(status.st_mode)) widenPipe(fd);
+    std::optional<int> positionedResult;
+    if (S_ISREG(status.st_mode) && status.st_size > 0)
+        positionedResult = hashPositioned(fd, mayMap, std::uint64_t(status.st_size), state);
+    if (const int error = positionedResult ? *positionedResult : hashStreamed(fd, state)) return error;
 
     Digest result;
     result.bits = digestBits;
     if (curvehash::Final(&state, result.bytes.data()) != SUCCESS) return EFBIG;
     digest = result;
+    return 0;
+}
+
+std::optional<int> FileDigester::hashPositioned(int fd, bool mayMap, std::uint64_t size,
+                                                curvehash::HashState& state) {
+    // Standard input may have been read in part already: from where it is.
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0 || std::uint64_t(start) > size) return std::nullopt;
+    const std::uint64_t bytes = size - std::uint64_t(start);
+    // The bound keeps the bit count, bytes * 8, within 64 bits.
+    if (bytes > std::numeric_limits<DataLength>::max() / 8) return std::nullopt;
+    // The threads take their ranges in file order: near enough to a
+    // sequential read for the kernel's read-ahead, told to read further.
+    ::posix_fadvise(fd, start, 0, POSIX_FADV_SEQUENTIAL);
+    const PositionalReader reader(fd, std::uint64_t(start));
+    // A file may hold less than its size tells (files of /sys), or be
+    // truncated while it is read: then it is read again, to its end.
+    const curvehash::HashState before = state;
+    try {
+        if (curvehash::UpdateParallelFrom(&state, reader, bytes, threads_) != SUCCESS) {
+            if (reader.error() != PositionalReader::shrank) return reader.error() != 0 ? reader.error() : EFBIG;
+            state = before;
+            if (::lseek(fd, start, SEEK_SET) < 0) return errno;
+            return hashStreamed(fd, state);
+        }
+    } catch (const std::bad_alloc&) {
+        // Not even one read buffer (the state is untouched): a mapping
+        // needs none.
+        if (!mayMap || start != 0 || bytes > std::numeric_limits<std::size_t>::max()) throw;
+        return hashMapped(fd, std::size_t(bytes), state);
+    }
+    // Leave the descriptor where reading to the end would have, and take
+    // what was appended meanwhile as read() would.
+    if (::lseek(fd, off_t(size), SEEK_SET) < 0) return errno;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && std::uint64_t(status.st_size) > size) return hashStreamed(fd, state);
     return 0;
 }
 
@@ -157,6 +240,8 @@ int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
     // Chunks start small and double with every chunk the input fills, so a
     // short input never reserves the memory of a long one.
     const auto grown = [largest](std::span<unsigned char> filled) { return std::min(2 * filled.size(), largest); };
+    // Its threads are kept from chunk to chunk.
+    curvehash::ParallelUpdater updater(threads_);
     std::size_t current = 0;
     std::span<unsigned char> reading = chunk(current, std::min(firstChunkBytes, largest));
     ReadOutcome got = readFull(fd, reading);
@@ -177,7 +262,7 @@ int FileDigester::hashStreamed(int fd, curvehash::HashState& state) {
                 // No thread to spare: the next chunk is read after this one is hashed.
             }
         }
-        const auto result = curvehash::UpdateParallel(&state, reading.data(), DataLength(got.bytes) * 8, threads_);
+        const auto result = updater.update(&state, reading.data(), DataLength(got.bytes) * 8);
         const bool readAhead = reader.joinable();
         if (readAhead) reader.join();
         if (result != SUCCESS) return EFBIG;

@@ -1,16 +1,21 @@
 // The digest of a whole file or of standard input.
 //
-// A regular file of known size is mapped into memory and hashed on the
-// digester's threads in one pass. Standard input, pipes, devices, empty or
-// unmappable files are read in chunks instead: the first of 64 KiB, each
+// A regular file (standard input too, from where it stands) is hashed on
+// the digester's threads in one pass, each thread reading its ranges by
+// position into a buffer of its own (64 KiB at most); where not even one
+// buffer can be had, a named file is mapped into memory instead; one that
+// turns out shorter than its size is read again, to its end. Pipes,
+// devices and empty files are read in chunks: the first of 64 KiB, each
 // one twice the last while the input fills them, up to 64 KiB with one
 // thread, or 1 MiB per thread (64 MiB at most) with more; then each chunk
-// is hashed on all threads while the next one is read. Where memory for a
-// larger chunk cannot be had, the smaller one serves. The digest is the
-// same either way and for every thread count.
+// is hashed on all threads (kept from chunk to chunk) while the next one
+// is read; a pipe is widened to 1 MiB first, where the system allows.
+// Where memory for a larger chunk cannot be had, the smaller one serves.
+// The digest is the same either way and for every thread count.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,6 +42,12 @@ private:
     int digestGuarded(int fd, bool mayMap, int digestBits, Digest& digest);
 
     int digestDescriptor(int fd, bool mayMap, int digestBits, Digest& digest);
+
+    // Absorb a regular file of `size` bytes from fd's offset on, by
+    // position: 0 or an error, nullopt when it cannot be read so (nothing
+    // absorbed then). Throws std::bad_alloc, nothing absorbed, when there
+    // is no memory to read with and no mapping may stand in.
+    std::optional<int> hashPositioned(int fd, bool mayMap, std::uint64_t size, curvehash::HashState& state);
 
     // Absorb the file through a mapping of its `size` bytes: 0 or an errno
     // value, nullopt when the file cannot be mapped (nothing absorbed then).

@@ -1,17 +1,18 @@
 // Splitting a message's whole blocks over threads: one partial state per
-// range, merged on the calling thread.
+// thread over the ranges it takes, merged on the calling thread.
 #include "hash/parallel.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <sched.h>
 
 #include "curve/point_words.h"
 #include "hash/block.h"
+#include "hash/parallel_crew.h"
 #include "hash/parallel_split.h"
 #include "hash/partial_counts.h"
 #include "hash/point_pool.h"
@@ -20,49 +21,105 @@
 namespace curvehash {
 namespace {
 
-// The merged result of `blocks` whole blocks at `message`, the first of them
-// block `firstBlock`, cut into split.ranges ranges that split.threads
-// threads take in turn: the calling thread and threads of its own (fewer
-// when a thread cannot be started).
-HashReturn hashBlocks(int digestBits, const BitSequence* message, std::uint64_t firstBlock, std::uint64_t blocks,
-                      std::size_t blockBytes, ParallelSplit split, PartialResult* merged) {
-    const unsigned ranges = split.ranges;
-    std::vector<PartialResult> results(ranges);
-    std::vector<HashReturn> codes(ranges, FAIL);
-    auto hashRange = [&](unsigned r) {
-        // Range r: blocks [r * blocks / ranges, (r + 1) * blocks / ranges).
-        const std::uint64_t begin = static_cast<std::uint64_t>((static_cast<unsigned __int128>(blocks) * r) / ranges);
-        const std::uint64_t end =
-            static_cast<std::uint64_t>((static_cast<unsigned __int128>(blocks) * (r + 1)) / ranges);
-        HashState state;
-        if (InitPartial(&state, digestBits, firstBlock + begin) != SUCCESS) return;
-        if (Update(&state, message + begin * blockBytes, 8 * (end - begin) * blockBytes) != SUCCESS) return;
-        codes[r] = FinalPartial(&state, &results[r]);
-    };
-    std::atomic<unsigned> nextRange{0};
-    auto work = [&] {
-        for (unsigned r; (r = nextRange.fetch_add(1, std::memory_order_relaxed)) < ranges;) hashRange(r);
-    };
+// The whole blocks a split hashes: in memory when there is no reader
+// (memory may then be null for no bytes), or else read from the reader,
+// where they start at byte `offset`.
+struct BlockSource {
+    const BitSequence* memory;
+    const MessageReader* reader;
+    std::uint64_t offset;
+};
 
-    std::vector<std::thread> workers;
-    workers.reserve(split.threads - 1);
-    for (unsigned t = 1; t < split.threads; ++t) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads that did start, and this one, take all ranges
-        } catch (const std::bad_alloc&) {
-            break;  // likewise: the new thread's own record could not be had
-        }
+// Read buffers of the reading threads, the calling thread's first.
+using ReadBuffers = std::vector<std::unique_ptr<BitSequence[]>>;
+
+// A buffer of `bytes` bytes, left uninitialised (the reader fills it), or
+// null when there is no memory for it.
+std::unique_ptr<BitSequence[]> readBufferOrNull(std::size_t bytes) {
+    return std::unique_ptr<BitSequence[]>(new (std::nothrow) BitSequence[bytes]);
+}
+
+// Bytes [offset, offset + byteCount) of the reader, read in pieces of up
+// to pieceBytes into `buffer`, each handed to absorb(bytes, count) in turn.
+template <class Absorb>
+HashReturn readInPieces(const MessageReader& reader, std::uint64_t offset, std::uint64_t byteCount,
+                        BitSequence* buffer, std::size_t pieceBytes, Absorb absorb) {
+    while (byteCount != 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, pieceBytes));
+        if (!reader.readAt(offset, {buffer, piece})) return FAIL;
+        if (const HashReturn result = absorb(buffer, piece); result != SUCCESS) return result;
+        offset += piece;
+        byteCount -= piece;
     }
-    work();
-    for (std::thread& worker : workers) worker.join();
+    return SUCCESS;
+}
 
-    for (unsigned r = 0; r < ranges; ++r)
-        if (codes[r] != SUCCESS) return FAIL;
+// Update(state, bytes [offset, offset + byteCount) of the reader), read in
+// pieces of up to pieceBytes into `buffer`.
+HashReturn updateFromReader(HashState* state, const MessageReader& reader, std::uint64_t offset,
+                            std::uint64_t byteCount, BitSequence* buffer, std::size_t pieceBytes) {
+    return readInPieces(reader, offset, byteCount, buffer, pieceBytes, [state](const BitSequence* bytes, std::size_t n) {
+        return Update(state, bytes, 8 * DataLength{n});
+    });
+}
+
+// Point a partial state at block `first` for the blocks that come next.
+// The blocks it has collected keep the indices they were given, and
+// blockCount - firstBlock, the count FinalPartial reports, stays the
+// number of blocks absorbed so far.
+void moveToBlock(HashState* state, std::uint64_t first) {
+    const Count128 absorbed = toCount(state->blockCount) - toCount(state->firstBlock);
+    fromCount(state->blockCount, first);
+    fromCount(state->firstBlock, Count128{first} - absorbed);  // modulo 2^128, as the difference is taken
+}
+
+// The merged result of `blocks` whole blocks of `source`, the first of them
+// block `firstBlock`, cut into split.ranges ranges that split.threads
+// threads take in turn: the calling thread and threads of its own, or of
+// `crew` where it is not null (fewer when a thread, or its read buffer,
+// cannot be had).
+HashReturn hashBlocks(int digestBits, BlockSource source, std::uint64_t firstBlock, std::uint64_t blocks,
+                      std::size_t blockBytes, ParallelSplit split, ReadBuffers& buffers, std::size_t pieceBytes,
+                      ThreadCrew* crew, PartialResult* merged) {
+    const std::uint64_t ranges = split.ranges;
+    // A thread that does not start leaves the neutral result.
+    std::vector<PartialResult> results(split.threads);
+    for (PartialResult& result : results)
+        if (NeutralPartial(&result, digestBits) != SUCCESS) return FAIL;
+    std::vector<HashReturn> codes(split.threads, SUCCESS);
+    std::atomic<std::uint64_t> nextRange{0};
+    std::atomic<bool> failed{false};
+    auto work = [&](unsigned worker) {
+        HashState state;
+        HashReturn code = InitPartial(&state, digestBits, firstBlock);
+        for (std::uint64_t r; code == SUCCESS && (r = nextRange.fetch_add(1, std::memory_order_relaxed)) < ranges;) {
+            if (failed.load(std::memory_order_relaxed)) break;  // the call fails anyway
+            // Range r: blocks [r * blocks / ranges, (r + 1) * blocks / ranges).
+            const auto rangeStart = [&](std::uint64_t i) {
+                return static_cast<std::uint64_t>((static_cast<unsigned __int128>(blocks) * i) / ranges);
+            };
+            const std::uint64_t begin = rangeStart(r), end = rangeStart(r + 1);
+            moveToBlock(&state, firstBlock + begin);
+            code = source.reader == nullptr
+                       ? Update(&state, source.memory + begin * blockBytes, 8 * (end - begin) * blockBytes)
+                       : updateFromReader(&state, *source.reader, source.offset + begin * blockBytes,
+                                          (end - begin) * blockBytes, buffers[worker].get(), pieceBytes);
+        }
+        if (code == SUCCESS) code = FinalPartial(&state, &results[worker]);
+        if (code != SUCCESS) failed.store(true, std::memory_order_relaxed);
+        codes[worker] = code;
+    };
+    const WorkerJob job = WorkerJob::of(work);
+    if (crew != nullptr)
+        crew->run(split.threads, job);
+    else
+        runOnNewThreads(split.threads, job);
+
+    for (HashReturn code : codes)
+        if (code != SUCCESS) return FAIL;
     *merged = results[0];
-    for (unsigned r = 1; r < ranges; ++r)
-        if (MergePartials(merged, &results[r]) != SUCCESS) return FAIL;
+    for (unsigned t = 1; t < split.threads; ++t)
+        if (MergePartials(merged, &results[t]) != SUCCESS) return FAIL;
     return SUCCESS;
 }
 
@@ -75,8 +132,9 @@ ParallelSplit parallelSplitFor(std::uint64_t blocks, std::size_t blockBytes, uns
     if (threads > parallelMaxThreads) threads = parallelMaxThreads;
     if (threads <= 1 || worth <= 1) return {1, 1};
     const unsigned used = worth < threads ? static_cast<unsigned>(worth) : threads;
-    const std::uint64_t ranges = std::uint64_t{used} * parallelRangesPerThread;
-    return {used, static_cast<unsigned>(ranges < worth ? ranges : worth)};
+    const std::uint64_t perThread = std::uint64_t{used} * parallelRangesPerThread;
+    const std::uint64_t shortEnough = bytes / parallelRangeBytesAtMost + (bytes % parallelRangeBytesAtMost != 0);
+    return {used, std::min(std::max(perThread, shortEnough), worth)};
 }
 
 HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
@@ -93,34 +151,52 @@ HashReturn absorbPartial(HashState* state, const PartialResult* merged) {
 
 namespace {
 
-// The `blocks` whole blocks at `middle`, which come next in `state`, hashed
-// in split.ranges ranges and folded in; on the calling thread alone when
-// there is no memory for the ranges' results.
-HashReturn absorbSplit(HashState* state, const BitSequence* middle, std::uint64_t blocks, ParallelSplit split) {
+// Bytes [offset, offset + byteCount) of the source, absorbed on the calling
+// thread alone: straight from memory, or read in pieces into buffers[0].
+HashReturn absorbOnThisThread(HashState* state, BlockSource source, std::uint64_t offset, std::uint64_t byteCount,
+                              const ReadBuffers& buffers, std::size_t pieceBytes) {
+    if (source.reader == nullptr) return absorbBytes(state, source.memory + offset, byteCount);
+    // The bits are counted already: the bytes go in as they are.
+    return readInPieces(*source.reader, source.offset + offset, byteCount, buffers[0].get(), pieceBytes,
+                        [state](const BitSequence* bytes, std::size_t n) { return absorbBytes(state, bytes, n); });
+}
+
+// The `blocks` whole blocks of the source from byte `offset`, which come
+// next in `state`, hashed in split.ranges ranges and folded in; on the
+// calling thread alone when there is no memory for the threads' results.
+HashReturn absorbSplit(HashState* state, BlockSource source, std::uint64_t offset, std::uint64_t blocks,
+                       ParallelSplit split, ReadBuffers& buffers, std::size_t pieceBytes, ThreadCrew* crew) {
     const std::size_t blockBytes = state->blockBytes;
+    BlockSource middle = source;
+    if (middle.reader == nullptr) middle.memory += offset;
+    middle.offset += offset;
     PartialResult merged;
     try {
+        if (middle.reader != nullptr) {
+            // A thread without a read buffer is not started.
+            for (unsigned t = 1; t < split.threads; ++t) {
+                std::unique_ptr<BitSequence[]> buffer = readBufferOrNull(pieceBytes);
+                if (!buffer) break;
+                buffers.push_back(std::move(buffer));
+            }
+            split.threads = static_cast<unsigned>(buffers.size());
+        }
         if (hashBlocks(static_cast<int>(state->digestBits), middle, state->blockCount[0], blocks, blockBytes, split,
-                       &merged) != SUCCESS)
+                       buffers, pieceBytes, crew, &merged) != SUCCESS)
             return FAIL;
     } catch (const std::bad_alloc&) {
-        return absorbBytes(state, middle, blocks * blockBytes);
+        return absorbOnThisThread(state, source, offset, blocks * blockBytes, buffers, pieceBytes);
     }
     return absorbPartial(state, &merged);
 }
 
-}  // namespace
-
-HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
-                             unsigned threads, std::uint64_t minBytesPerThread) {
-    HashState state;
-    if (Init(&state, digestBits) != SUCCESS) return BAD_HASHLEN;
-    if (updateParallelSplit(&state, message, dataBits, threads, minBytesPerThread) != SUCCESS) return FAIL;
-    return Final(&state, digest);
-}
-
-HashReturn updateParallelSplit(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
-                               std::uint64_t minBytesPerThread) {
+// updateParallelSplit over bytes of memory or of a reader (then whole bytes
+// only, dataBits a multiple of 8); `buffers` holds the calling thread's read
+// buffer, of pieceBytes, for a reader. The threads are crew's where it is
+// not null.
+HashReturn updateSplit(HashState* state, BlockSource source, DataLength dataBits, unsigned threads,
+                       std::uint64_t minBytesPerThread, ReadBuffers& buffers, std::size_t pieceBytes,
+                       ThreadCrew* crew) {
     checkHashState(state);
     const std::size_t blockBytes = state->blockBytes;
     const std::uint64_t wholeBytes = dataBits / 8;
@@ -136,19 +212,54 @@ HashReturn updateParallelSplit(HashState* state, const BitSequence* message, Dat
     // split, the head block's included, must stay below 2^64. Beyond that,
     // Update carries into the high word itself.
     const bool indicesFit = state->blockCount[1] == 0 && blocks < ~std::uint64_t{0} - state->blockCount[0];
-    if (split.ranges <= 1 || state->trailingBits != 0 || !indicesFit) return Update(state, message, dataBits);
+    if (split.ranges <= 1 || state->trailingBits != 0 || !indicesFit) {
+        if (source.reader == nullptr) return Update(state, source.memory, dataBits);
+        if (state->trailingBits != 0) return FAIL;  // as Update: the message has ended
+        return updateFromReader(state, *source.reader, source.offset, wholeBytes, buffers[0].get(), pieceBytes);
+    }
 
     // Count the bits first, as Update does.
     if (!countBits(state, dataBits)) return BIT_COUNT_OVERFLOW;
 
-    if (absorbBytes(state, message, head) != SUCCESS) return FAIL;
-    const BitSequence* middle = message + head;
-    if (absorbSplit(state, middle, blocks, split) != SUCCESS) return FAIL;
+    if (absorbOnThisThread(state, source, 0, head, buffers, pieceBytes) != SUCCESS) return FAIL;
+    if (absorbSplit(state, source, head, blocks, split, buffers, pieceBytes, crew) != SUCCESS) return FAIL;
     const std::uint64_t used = head + blocks * blockBytes;
-    if (absorbBytes(state, message + used, wholeBytes - used) != SUCCESS) return FAIL;
-    if (const unsigned trailing = dataBits % 8; trailing != 0) keepPartialByte(state, message[wholeBytes], trailing);
+    if (absorbOnThisThread(state, source, used, wholeBytes - used, buffers, pieceBytes) != SUCCESS) return FAIL;
+    if (const unsigned trailing = dataBits % 8; trailing != 0)
+        keepPartialByte(state, source.memory[wholeBytes], trailing);
     checkHashState(state);
     return SUCCESS;
+}
+
+}  // namespace
+
+HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
+                             unsigned threads, std::uint64_t minBytesPerThread) {
+    HashState state;
+    if (Init(&state, digestBits) != SUCCESS) return BAD_HASHLEN;
+    if (updateParallelSplit(&state, message, dataBits, threads, minBytesPerThread) != SUCCESS) return FAIL;
+    return Final(&state, digest);
+}
+
+HashReturn updateParallelSplit(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
+                               std::uint64_t minBytesPerThread) {
+    ReadBuffers none;
+    return updateSplit(state, {message, nullptr, 0}, dataBits, threads, minBytesPerThread, none, 0, nullptr);
+}
+
+HashReturn updateParallelFromSplit(HashState* state, const MessageReader& reader, std::uint64_t byteCount,
+                                   unsigned threads, std::uint64_t minBytesPerThread) {
+    if (byteCount > ~DataLength{0} / 8) return BIT_COUNT_OVERFLOW;
+    // The calling thread's buffer before anything else: without it the
+    // state stays as it was.
+    // Pieces need not end on block boundaries: Update keeps a block's
+    // first bytes until the next piece brings the rest.
+    const std::size_t pieceBytes =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(byteCount, 1, parallelReadBufferBytes));
+    ReadBuffers buffers;
+    buffers.push_back(std::make_unique_for_overwrite<BitSequence[]>(pieceBytes));
+    return updateSplit(state, {nullptr, &reader, 0}, 8 * byteCount, threads, minBytesPerThread, buffers, pieceBytes,
+                       nullptr);
 }
 
 HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength dataBits, BitSequence* digest,
@@ -158,6 +269,25 @@ HashReturn HashParallel(int digestBits, const BitSequence* message, DataLength d
 
 HashReturn UpdateParallel(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads) {
     return updateParallelSplit(state, message, dataBits, threads, parallelMinBytesPerThread);
+}
+
+HashReturn UpdateParallelFrom(HashState* state, const MessageReader& reader, std::uint64_t byteCount,
+                              unsigned threads) {
+    return updateParallelFromSplit(state, reader, byteCount, threads, parallelMinBytesPerThread);
+}
+
+ParallelUpdater::ParallelUpdater(unsigned threads) : threads_(threads), crew_(std::make_unique<ThreadCrew>()) {}
+
+ParallelUpdater::~ParallelUpdater() = default;
+
+HashReturn ParallelUpdater::update(HashState* state, const BitSequence* message, DataLength dataBits) {
+    return updateParallelWithCrew(state, message, dataBits, threads_, parallelMinBytesPerThread, *crew_);
+}
+
+HashReturn updateParallelWithCrew(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
+                                  std::uint64_t minBytesPerThread, ThreadCrew& crew) {
+    ReadBuffers none;
+    return updateSplit(state, {message, nullptr, 0}, dataBits, threads, minBytesPerThread, none, 0, &crew);
 }
 
 unsigned availableProcessors() {

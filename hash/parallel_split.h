@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "hash/hash_interface.h"
+#include "hash/parallel.h"
 #include "hash/partial.h"
 
 namespace curvehash {
@@ -24,18 +25,26 @@ inline constexpr std::uint64_t parallelMinBytesPerThread = 16 * 1024;
 // the speed of 15).
 inline constexpr unsigned parallelMaxThreads = 1024;
 
-// Ranges per thread: a thread slowed down by other work on the machine
-// leaves its later ranges to the others.
+// Ranges per thread at least: a thread slowed down by other work on the
+// machine leaves its later ranges to the others.
 inline constexpr unsigned parallelRangesPerThread = 4;
 
+// The longest range, in bytes of whole blocks. A thread keeps one partial
+// state for all the ranges it takes, so a range costs no more than taking
+// it; what is left is how long the last one runs when all others are done
+// (2 ms for 128 KiB at 256 bits on one core).
+inline constexpr std::uint64_t parallelRangeBytesAtMost = 128 * 1024;
+
 struct ParallelSplit {
-    unsigned threads;  // threads used, the calling thread included
-    unsigned ranges;   // ranges the blocks are cut into
+    unsigned threads;      // threads used, the calling thread included
+    std::uint64_t ranges;  // ranges the blocks are cut into
 };
 
 // How `blocks` blocks of blockBytes bytes are split: no more threads than
-// asked for or than parallelMaxThreads, and no range under
-// minBytesPerThread bytes; {1, 1} when splitting is not worth it.
+// asked for or than parallelMaxThreads, no range under minBytesPerThread
+// bytes, parallelRangesPerThread ranges per thread or more, and more still
+// where ranges would pass parallelRangeBytesAtMost; {1, 1} when splitting is
+// not worth it.
 ParallelSplit parallelSplitFor(std::uint64_t blocks, std::size_t blockBytes, unsigned threads,
                                std::uint64_t minBytesPerThread);
 
@@ -44,6 +53,15 @@ HashReturn hashParallelSplit(int digestBits, const BitSequence* message, DataLen
 
 HashReturn updateParallelSplit(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
                                std::uint64_t minBytesPerThread);
+
+HashReturn updateParallelFromSplit(HashState* state, const MessageReader& reader, std::uint64_t byteCount,
+                                   unsigned threads, std::uint64_t minBytesPerThread);
+
+class ThreadCrew;
+
+// updateParallelSplit on the threads of `crew`.
+HashReturn updateParallelWithCrew(HashState* state, const BitSequence* message, DataLength dataBits, unsigned threads,
+                                  std::uint64_t minBytesPerThread, ThreadCrew& crew);
 
 // Fold the merged result of the blocks blockCount to blockCount + n - 1
 // into a state that has absorbed the blocks before them: checksum, block

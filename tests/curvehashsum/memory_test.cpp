@@ -1,7 +1,8 @@
-// curvehashsum when memory is short: standard input's buffers grow only with
-// what is read, and a larger buffer that cannot be had leaves the smaller
-// one in use; a file that cannot get the memory it needs at all is reported
-// as "FILE: not enough memory" (status 1) and the other files are hashed.
+// curvehashsum when memory is short: the buffers of a pipe on standard
+// input grow only with what is read, and a larger buffer that cannot be had
+// leaves the smaller one in use; a file that cannot get the memory it needs
+// at all is reported as "FILE: not enough memory" (status 1) and the other
+// files are hashed.
 #include "sum_fixture.h"
 #include "support/program_command.h"
 
@@ -36,6 +37,7 @@ TEST_F(MemoryTest, StandardInputIsDigestedWithTheMemoryThereIs) {
         {"3 MiB, 140 MB of address space", 140'000'000, "", "64", 3 * mib + 7},
         {"3 MiB, no buffer of 1 MiB", 0, "1048576", "64", 3 * mib + 7},
     };
+    pipeInput = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         addressSpaceLimit = c.addressSpace;
@@ -53,31 +55,48 @@ TEST_F(MemoryTest, StandardInputIsDigestedWithTheMemoryThereIs) {
     }
 }
 
+TEST_F(MemoryTest, AFileIsDigestedOnTheThreadsThatCanStart) {
+    SKIP_WITHOUT_MEMORY_LIMITS();
+    // 140 MB of address space holds the stacks of a few threads, not of 64:
+    // the threads that start, each with its read buffer, share the file.
+    addressSpaceLimit = 140'000'000;
+    const std::string content = pseudoRandomBytes(3 * 1024 * 1024 + 7, 6);
+    writeFile("data", content);
+    const RunResult result = run({"--threads", "64", "data"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, libraryHex(256, content) + "  data\n");
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(MemoryTest, AFileWithoutMemoryIsReportedAndTheOthersAreHashed) {
     SKIP_WITHOUT_MEMORY_LIMITS();
 #ifdef CURVEHASHSUM_MALLOC_CEILING
-    // No request of 32 KiB or more succeeds: standard input and an empty
-    // file, which are read, cannot have their first buffer; a file that is
-    // mapped needs none.
+    // No request of 32 KiB or more succeeds: a pipe on standard input and
+    // an empty file, which are read in chunks, cannot have their first
+    // buffer; a file read by position needs one no longer than itself, and
+    // a file longer than a buffer is mapped when the buffer is refused.
     extraEnvironment = {std::string("LD_PRELOAD=") + CURVEHASHSUM_MALLOC_CEILING,
                         "CURVEHASH_TEST_MALLOC_CEILING=32768"};
+    const std::string large = pseudoRandomBytes(100 * 1000 + 1, 4);
     writeFile("data", "some data");
+    writeFile("large", large);
     writeFile("empty", "");
+    pipeInput = true;
     for (const char* threads : {"1", "4"}) {
         SCOPED_TRACE(threads);
-        const RunResult result = run({"--threads", threads, "-", "data", "empty"}, "abc");
+        const RunResult result = run({"--threads", threads, "-", "data", "empty", "large"}, "abc");
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_EQ(result.out, libraryHex(256, "some data") + "  data\n");
+        EXPECT_EQ(result.out, libraryHex(256, "some data") + "  data\n" + libraryHex(256, large) + "  large\n");
         EXPECT_EQ(result.err, "curvehashsum: -: not enough memory\ncurvehashsum: empty: not enough memory\n");
     }
 #endif
 }
 
-TEST_F(MemoryTest, AMappedFileSplitOverThreadsNeedsNoMemoryForTheSplit) {
+TEST_F(MemoryTest, AFileSplitOverThreadsNeedsNoMemoryForTheSplit) {
     SKIP_WITHOUT_MEMORY_LIMITS();
 #ifdef CURVEHASHSUM_MALLOC_CEILING
-    // 16 MiB over 1024 threads is 1024 ranges, whose results take 200 KiB:
-    // refused, the library hashes them on one thread instead.
+    // 16 MiB over 1024 threads is 1024 threads' results, which take
+    // 200 KiB: refused, the library hashes the file on one thread instead.
     extraEnvironment = {std::string("LD_PRELOAD=") + CURVEHASHSUM_MALLOC_CEILING,
                         "CURVEHASH_TEST_MALLOC_CEILING=131072"};
     const std::string content = pseudoRandomBytes(16 * 1024 * 1024 + 3, 8);

@@ -1,11 +1,15 @@
 #include "sum_fixture.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#include <pthread.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,6 +27,26 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view content)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), std::streamsize(content.size()));
     ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// Writes `content` into the pipe `fd` and closes it, on a thread of its own
+// so that the reader may take it at its pace. A reader that quits early
+// leaves the rest unwritten: SIGPIPE is blocked on this thread, and the
+// write fails instead.
+std::thread feedPipe(int fd, std::string content) {
+    return std::thread([fd, content = std::move(content)] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) break;
+            done += std::size_t(wrote);
+        }
+        ::close(fd);
+    });
 }
 
 }  // namespace
@@ -114,7 +138,17 @@ RunResult SumTest::run(const std::vector<std::string>& arguments, std::string_vi
     writeWholeFile(inPath, input);
 
     RunResult result;
-    const int inputFd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    int inputFd = -1;
+    std::thread feeder;
+    if (pipeInput) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            inputFd = ends[0];
+            feeder = feedPipe(ends[1], std::string(input));
+        }
+    } else {
+        inputFd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     const int outputFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int errorFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (inputFd < 0 || outputFd < 0 || errorFd < 0) {
@@ -129,6 +163,7 @@ RunResult SumTest::run(const std::vector<std::string>& arguments, std::string_vi
     for (const int fd : {inputFd, outputFd, errorFd}) {
         if (fd >= 0) ::close(fd);
     }
+    if (feeder.joinable()) feeder.join();
     if (stdoutPath.empty()) result.out = readWholeFile(outPath);
     result.err = readWholeFile(errPath);
     return result;

@@ -57,6 +57,9 @@ protected:
     // none), and variables added to the program's environment ("NAME=value").
     std::size_t addressSpaceLimit = 0;
     std::vector<std::string> extraEnvironment;
+    // For the runs that follow: standard input from a pipe instead of a
+    // file (a file is read by position, a pipe in growing chunks).
+    bool pipeInput = false;
 
 private:
     std::filesystem::path root_;  // workDir and the capture files

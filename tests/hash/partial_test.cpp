@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hash/parallel.h"
+#include "hash/parallel_crew.h"
 #include "hash/parallel_split.h"
 #include "hash/partial.h"
 #include "hash/parameter_sets.h"
@@ -281,6 +284,119 @@ TEST(PartialStates, BlockCountsWithinTheIndexLimit) {
     }
 }
 
+TEST(PartialStates, AParallelUpdaterKeepsItsThreadsAcrossPieces) {
+    std::mt19937_64 rng(71);
+    for (int digestBits : digestLengths) {
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        // Pieces that end inside blocks, of growing and shrinking length
+        // (more threads, then fewer, then more than before), one too short
+        // to split, and a partial byte last.
+        const std::vector<std::size_t> pieces = {3, blockBytes * 40 + 5, blockBytes * 7, 1, blockBytes * 300 + 2, 6};
+        std::size_t total = 0;
+        for (std::size_t piece : pieces) total += piece;
+        const Bytes message = randomBytes(rng, total);
+        const std::uint64_t dataBits = 8 * (total - 1) + 5;
+        const Bytes want = oneShot(digestBits, message, dataBits);
+        for (unsigned threads : threadCounts) {
+            SCOPED_TRACE(std::to_string(digestBits) + "-bit digest, " + std::to_string(threads) + " threads");
+            ThreadCrew crew;
+            ParallelUpdater updater(threads);
+            HashState split, library;
+            ASSERT_EQ(Init(&split, digestBits), SUCCESS);
+            ASSERT_EQ(Init(&library, digestBits), SUCCESS);
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const std::uint64_t bits = i + 1 < pieces.size() ? 8 * pieces[i] : dataBits - 8 * at;
+                ASSERT_EQ(updateParallelWithCrew(&split, message.data() + at, bits, threads, blockBytes, crew), SUCCESS);
+                ASSERT_EQ(updater.update(&library, message.data() + at, bits), SUCCESS);
+                at += pieces[i];
+            }
+            Bytes digest(digestBytesOf(digestBits));
+            ASSERT_EQ(Final(&split, digest.data()), SUCCESS);
+            EXPECT_EQ(digest, want);
+            ASSERT_EQ(Final(&library, digest.data()), SUCCESS);
+            EXPECT_EQ(digest, want);
+        }
+    }
+}
+
+// A reader over a message in memory that records the bytes it was asked for
+// (each once, none outside the message) and can be told to fail at one offset.
+class BytesReader final : public MessageReader {
+public:
+    BytesReader(const Bytes& message, std::uint64_t failAt = ~std::uint64_t{0})
+        : message_(message), failAt_(failAt), asked_(message.size()) {}
+
+    bool readAt(std::uint64_t offset, std::span<BitSequence> into) const override {
+        if (offset > message_.size() || into.size() > message_.size() - offset) return false;
+        if (failAt_ >= offset && failAt_ < offset + into.size()) return false;
+        std::copy_n(message_.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+        for (std::size_t i = 0; i < into.size(); ++i) asked_[offset + i].fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    bool everyByteReadOnce() const {
+        return std::all_of(asked_.begin(), asked_.end(), [](const auto& n) { return n.load() == 1; });
+    }
+
+private:
+    const Bytes& message_;
+    std::uint64_t failAt_;
+    mutable std::vector<std::atomic<unsigned>> asked_;
+};
+
+TEST(PartialStates, UpdateParallelFromAReaderEqualsUpdate) {
+    std::mt19937_64 rng(61);
+    for (int digestBits : digestLengths) {
+        const std::size_t blockBytes = blockBytesOf(digestBits);
+        // Longer than a read buffer, so that ranges are read in pieces that
+        // end inside blocks; 5 bytes buffered before, a partial block after.
+        const std::uint64_t bigBytes = 2 * parallelReadBufferBytes + blockBytes * 250 + 7;
+        const Bytes message = randomBytes(rng, 5 + bigBytes);
+        const Bytes readable(message.begin() + 5, message.end());
+        const Bytes want = oneShot(digestBits, message, 8 * message.size());
+        for (unsigned threads : threadCounts) {
+            for (std::uint64_t share : {std::uint64_t{blockBytes}, parallelMinBytesPerThread}) {
+                SCOPED_TRACE(std::to_string(digestBits) + "-bit digest, " + std::to_string(threads) +
+                             " threads, share " + std::to_string(share));
+                const BytesReader reader(readable);
+                HashState state;
+                ASSERT_EQ(Init(&state, digestBits), SUCCESS);
+                ASSERT_EQ(Update(&state, message.data(), 8 * 5), SUCCESS);
+                ASSERT_EQ(updateParallelFromSplit(&state, reader, bigBytes, threads, share), SUCCESS);
+                EXPECT_EQ(state.bitCount[0], 8 * message.size());
+                EXPECT_TRUE(reader.everyByteReadOnce());
+                Bytes digest(digestBytesOf(digestBits));
+                ASSERT_EQ(Final(&state, digest.data()), SUCCESS);
+                EXPECT_EQ(digest, want);
+            }
+        }
+    }
+}
+
+TEST(PartialStates, UpdateParallelFromAReaderFailsWhenAReadFails) {
+    std::mt19937_64 rng(67);
+    const Bytes message = randomBytes(rng, 3 * parallelReadBufferBytes + 9);
+    // In the head block, in the split, in the tail; and on one thread.
+    for (std::uint64_t failAt : {std::uint64_t{2}, std::uint64_t{100'000}, message.size() - 1}) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::to_string(failAt) + ", " + std::to_string(threads) + " threads");
+            const BytesReader reader(message, failAt);
+            HashState state;
+            ASSERT_EQ(Init(&state, 256), SUCCESS);
+            ASSERT_EQ(Update(&state, message.data(), 8 * 11), SUCCESS);
+            EXPECT_EQ(updateParallelFromSplit(&state, reader, message.size(), threads, 16), FAIL);
+        }
+    }
+    // Nothing to read: the state is Init's, and the digest that of no bytes.
+    const BytesReader none(message);
+    HashState state;
+    ASSERT_EQ(Init(&state, 224), SUCCESS);
+    ASSERT_EQ(UpdateParallelFrom(&state, none, 0, 4), SUCCESS);
+    Bytes digest(digestBytesOf(224));
+    ASSERT_EQ(Final(&state, digest.data()), SUCCESS);
+    EXPECT_EQ(digest, oneShot(224, message, 0));
+}
+
 // (0, sqrt b): sqrt b = b^(2^(m - 1)).
 Point twoTorsionPoint(const CurveParams* curve) {
     Point t{};
@@ -335,7 +451,9 @@ TEST(PartialStates, ParallelSplitsAreBounded) {
     } cases[] = {
         {256 * mib, ~0u, parallelMaxThreads, parallelMaxThreads * parallelRangesPerThread},
         {256 * mib, parallelMaxThreads + 1, parallelMaxThreads, parallelMaxThreads * parallelRangesPerThread},
-        {256 * mib, 15, 15, 60},
+        {256 * mib, 15, 15, 256 * mib / parallelRangeBytesAtMost},  // ranges of the longest length
+        {4 * share, 2, 2, 4},   // no range under one share
+        {16 * share, 2, 2, 2 * parallelRangesPerThread},
         {2 * share, 64, 2, 2},  // one thread per share
         {share, 8, 1, 1},       // not worth a second thread
         {256 * mib, 0, 1, 1},
