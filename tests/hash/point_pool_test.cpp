@@ -48,7 +48,17 @@ protected:
         return N;
     }
 
-    void oneRoundCases() const;
+    // G, 2G, ..., 60G: the points the lane-partner cases draw from.
+    std::vector<Point> firstMultiples() const {
+        std::vector<Point> some{multiple(1)};
+        while (some.size() < 60) {
+            Point next;
+            pointAdd(&next, &some.back(), &some.front(), curve());
+            some.push_back(next);
+        }
+        return some;
+    }
+    void oneRoundCases(const std::vector<Point>& multiples) const;
 
     std::string text(const Point& P) const {
         return test::hexWords(P.x.data(), k()) + " / " + test::hexWords(P.y.data(), k());
@@ -121,6 +131,7 @@ TEST_P(PointPoolTest, RandomSequencesWithRepeatsAndNegatives) {
 // again. On every field path: the round's loops have a wide copy that
 // serves on clmul512 alone.
 TEST_P(PointPoolTest, OneRoundWithEqualAndOppositeLanePartners) {
+    const std::vector<Point> multiples = firstMultiples();
     for (FieldPath path : allFieldPaths) {
         test::FieldPathScope scope(path);
         if (!scope.active()) {
@@ -128,11 +139,11 @@ TEST_P(PointPoolTest, OneRoundWithEqualAndOppositeLanePartners) {
             continue;
         }
         SCOPED_TRACE(std::string(fieldPathName(path)) + " path");
-        oneRoundCases();
+        oneRoundCases(multiples);
     }
 }
 
-void PointPoolTest::oneRoundCases() const {
+void PointPoolTest::oneRoundCases(const std::vector<Point>& multiples) const {
     enum Partner { doubled, cancelled };
     const struct {
         std::size_t count;
@@ -151,7 +162,7 @@ void PointPoolTest::oneRoundCases() const {
         SCOPED_TRACE(std::to_string(c.count) + " points");
         const std::size_t stay = (c.count + 7) / 8 * 4;
         std::vector<Point> points;
-        for (std::size_t i = 0; i < c.count; ++i) points.push_back(multiple(2 + static_cast<unsigned>(rng() % 40)));
+        for (std::size_t i = 0; i < c.count; ++i) points.push_back(multiples[1 + rng() % 40]);  // 2G to 41G
         std::size_t holes = 0;
         for (const auto& [first, partner] : c.partners) {
             points[first + stay] = partner == doubled ? points[first] : negative(points[first]);
@@ -177,7 +188,7 @@ void PointPoolTest::oneRoundCases() const {
         // Three more points in lane form, in lanes 0 to 2 of x and y.
         std::array<LaneGroup, 1> x, y;
         for (std::size_t lane = 0; lane < 3; ++lane) {
-            const Point P = multiple(50 + static_cast<unsigned>(lane));
+            const Point& P = multiples[49 + lane];  // 50G to 52G
             laneLoad(x[0], lane, curve()->field, P.x.data());
             laneLoad(y[0], lane, curve()->field, P.y.data());
             pointAdd(&want, &want, &P, curve());
