@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "curve/point_words.h"
 #include "field/field.h"
@@ -19,7 +21,7 @@ namespace {
 
 // Elements one round inverts: a denominator per pool pair, a candidate per
 // try of every pending block; and the lane groups that hold them.
-constexpr std::size_t maxRoundInversions = pointPoolCapacity / 2 + searchBatchBlocks;
+constexpr std::size_t maxRoundInversions = laneCount * poolPairGroupsMax + searchBatchBlocks;
 constexpr std::size_t maxRoundGroups = invertLanesGroups(maxRoundInversions);
 
 // counter += step over `words` Words; true when it wraps past 2^k - 1.
@@ -43,24 +45,64 @@ bool advanceLaneCounter(LaneGroup& group, std::size_t lane, unsigned counterBits
     return ++high == 0;
 }
 
-// Bytes of a pending block's x that are written: counter, index, block.
-std::size_t candidateBytes(const HashState* state) {
-    return (2 * state->counterWords + blockWords(state)) * sizeof(Word);
-}
-
-// The same from the field alone (B-283: 8 + 8 + 16, B-409: 8 + 8 + 24,
-// B-571: 16 + 16 + 32), as a constant for each field's copy.
+// Bytes of a pending block's x that are written, counter, index and block,
+// from the field alone (B-283: 8 + 8 + 16, B-409: 8 + 8 + 24, B-571:
+// 16 + 16 + 32), as a constant for each field's copy.
 constexpr std::size_t candidateBytesOf(FieldId field) {
     return field == FieldId::b283 ? 32 : field == FieldId::b409 ? 40 : 64;
 }
 
-// Lane `lane` of `group` <- the candidate x of a pending block.
-inline void loadCandidate(LaneGroup& group, std::size_t lane, FieldId field, const Word* x) {
-    switch (field) {
-        case FieldId::b283: laneLoadBytes(group, lane, FieldId::b283, x, candidateBytesOf(FieldId::b283)); break;
-        case FieldId::b409: laneLoadBytes(group, lane, FieldId::b409, x, candidateBytesOf(FieldId::b409)); break;
-        case FieldId::b571: laneLoadBytes(group, lane, FieldId::b571, x, candidateBytesOf(FieldId::b571)); break;
+// The search counter's Words, fixed by the field: 64 bits but at B-571.
+constexpr std::size_t counterWordsOf(FieldId field) { return (field == FieldId::b571 ? 128 : 64) / wordBits; }
+
+// Words of a block of the field's parameter sets (16, 24 or 32 bytes).
+constexpr std::size_t blockWordsOf(FieldId field) {
+    return candidateBytesOf(field) / sizeof(Word) - 2 * counterWordsOf(field);
+}
+
+// body(std::integral_constant<FieldId, f>{}) for the state's field: code
+// templated on the field runs with fixed sizes.
+template <class Body>
+decltype(auto) onField(const HashState* state, Body body) {
+    switch (state->curve->field) {
+        case FieldId::b283: return body(std::integral_constant<FieldId, FieldId::b283>{});
+        case FieldId::b409: return body(std::integral_constant<FieldId, FieldId::b409>{});
+        case FieldId::b571: break;
     }
+    return body(std::integral_constant<FieldId, FieldId::b571>{});
+}
+
+// Lane `lane` of `group` <- the candidate x of a pending block. With
+// 64-bit Words a Word is a limb, and the lane's limb pairs are written
+// through one pointer at fixed distances.
+template <FieldId F>
+inline void loadCandidate(LaneGroup& group, std::size_t lane, const Word* x) {
+    constexpr std::size_t bytes = candidateBytesOf(F);
+    if constexpr (wordBits == 64) {
+        constexpr std::size_t words = bytes / sizeof(Word);
+        LaneLimb* at = &group.limbs[laneLimbIndex(lane, 0)];
+        for (std::size_t q = 0; q < fieldLanePairs(F); ++q) {
+            LaneLimb* pair = at + laneLimbIndex(0, 2 * q);
+            if (2 * q + 1 < words) {
+                std::memcpy(pair, x + 2 * q, 2 * sizeof(LaneLimb));
+            } else {
+                pair[0] = 2 * q < words ? LaneLimb{x[2 * q]} : 0;
+                pair[1] = 0;
+            }
+        }
+    } else {
+        laneLoadBytes(group, lane, F, x, bytes);
+    }
+}
+
+// Lane `toLane` of `to` <- lane `fromLane` of `from`, pair by pair through
+// one pointer each.
+template <FieldId F>
+inline void copyLane(LaneGroup& to, std::size_t toLane, const LaneGroup& from, std::size_t fromLane) {
+    LaneLimb* dst = &to.limbs[laneLimbIndex(toLane, 0)];
+    const LaneLimb* src = &from.limbs[laneLimbIndex(fromLane, 0)];
+    for (std::size_t q = 0; q < fieldLanePairs(F); ++q)
+        std::memcpy(dst + laneLimbIndex(0, 2 * q), src + laneLimbIndex(0, 2 * q), 2 * sizeof(LaneLimb));
 }
 
 // Groups that hold one element per pending block.
@@ -78,7 +120,7 @@ struct RecoveryLanes {
 
 // y of each accepted candidate x: the ratio b t^2 = b / x^2 that passed the
 // trace test, then pointFromX's recovery from it; the points join the pool.
-void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, const CurveParams* curve) {
+void recoverPoints(PointPool* pool, RecoveryLanes& found, const CurveParams* curve) {
     if (found.count == 0) return;
     const FieldId f = curve->field;
     const std::size_t groups = (found.count + laneCount - 1) / laneCount;
@@ -86,31 +128,29 @@ void recoverPoints(PointPool* pool, RecoveryLanes& found, const LaneGroup& b, co
     laneClearFrom(found.t[groups - 1], lastUsed, f);
     laneClearFrom(found.x[groups - 1], lastUsed, f);
     LaneGroup* ratio = found.t.data();  // t is not needed past the ratio
+    LaneGroup b;
+    laneBroadcast(b, f, curve->b);
     lanesSquare(ratio, f, found.t.data(), groups);
     for (std::size_t g = 0; g < groups; ++g) lanesMul(&ratio[g], f, &ratio[g], &b, 1);
     std::array<LaneGroup, blockGroups> y;
     pointYFromRatioLanes(y.data(), found.x.data(), ratio, found.choice, found.count, curve);
-    for (std::size_t e = 0; e < found.count; ++e) {
-        CURVEHASH_VERIFY_CHECK(pool->count < pointPoolCapacity);
-        Point& P = pool->points[pool->count++];
-        laneStore(P.x.data(), f, found.x[e / laneCount], e % laneCount);
-        laneStore(P.y.data(), f, y[e / laneCount], e % laneCount);
-    }
+    poolAppendLanes(pool, found.x.data(), y.data(), found.count, curve);
     found.count = 0;
 }
 
 PendingBlock& nextPendingSlot(HashState* state) { return state->pending[state->pendingBlocks]; }
 
-// The slot's counter and index, for a slot whose block Words are written.
-void startSearch(HashState* state, PendingBlock& slot, const std::uint64_t index[2]) {
-    const std::size_t counterWords = state->counterWords;
+// The slot's counter and index, for a slot whose block Words are written
+// and a counter of CounterWords Words.
+template <std::size_t CounterWords>
+void startSearch(PendingBlock& slot, const std::uint64_t index[2]) {
     Word* x = slot.x.data();
     x[0] = 1;
-    for (std::size_t j = 1; j < counterWords; ++j) x[j] = 0;
+    for (std::size_t j = 1; j < CounterWords; ++j) x[j] = 0;
     // Index Word j takes bits j*W to j*W + W - 1 of the 128-bit index; a
     // 64-bit field reaches only into the low half.
-    for (std::size_t j = 0; j < counterWords; ++j)
-        x[counterWords + j] = static_cast<Word>(index[j * wordBits / 64] >> (j * wordBits % 64));
+    for (std::size_t j = 0; j < CounterWords; ++j)
+        x[CounterWords + j] = static_cast<Word>(index[j * wordBits / 64] >> (j * wordBits % 64));
 }
 
 AbsorbResult enqueue(HashState* state) {
@@ -120,31 +160,61 @@ AbsorbResult enqueue(HashState* state) {
 
 }  // namespace
 
-void blockToWords(Word* block, const unsigned char* bytes, std::size_t n) {
-    constexpr std::size_t wordBytes = wordBits / 8;
-    // Word n - 1 - j is spelled by the bytes j * wordBytes onwards, most
-    // significant first.
-    for (std::size_t j = 0; j < n; ++j, bytes += wordBytes) {
+namespace {
+
+// The Word spelled by the wordBits / 8 bytes at `bytes`, most significant
+// first: one load, and on a little-endian host a byte swap.
+inline Word bigEndianWord(const unsigned char* bytes) {
+    if constexpr (std::endian::native == std::endian::little || std::endian::native == std::endian::big) {
+        Word w;
+        std::memcpy(&w, bytes, sizeof w);
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (wordBits == 64) return static_cast<Word>(__builtin_bswap64(w));
+            else return static_cast<Word>(__builtin_bswap32(w));
+        }
+        return w;
+    } else {
         Word w = 0;
-        for (std::size_t b = 0; b < wordBytes; ++b) w = static_cast<Word>(w << 8) | bytes[b];
-        block[n - 1 - j] = w;
+        for (std::size_t b = 0; b < sizeof w; ++b) w = static_cast<Word>(w << 8) | bytes[b];
+        return w;
     }
 }
 
-AbsorbResult searchRound(HashState* state, unsigned tries) {
+}  // namespace
+
+void blockToWords(Word* block, const unsigned char* bytes, std::size_t n) {
+    // Word n - 1 - j is spelled by the bytes j * wordBytes onwards, most
+    // significant first.
+    for (std::size_t j = 0; j < n; ++j) block[n - 1 - j] = bigEndianWord(bytes + j * sizeof(Word));
+}
+
+namespace {
+
+// Bit e % 64 of accepted[e / 64] <- 1 when element e of `inverses` (t =
+// 1/x of a candidate) passes the trace test, tr(b t^2) = 0, for the groups
+// `first` to `last` - 1; `mask` holds the trace mask in every lane.
+template <FieldId F>
+void markAccepted(std::uint64_t* accepted, const LaneGroup* inverses, std::size_t first, std::size_t last,
+                  const LaneGroup& mask) {
+    for (std::size_t g = first; g < last; ++g) {
+        const unsigned passed = ~maskedTraceLanes<fieldLanePairs(F)>(inverses[g], mask) & ((1u << laneCount) - 1);
+        accepted[g * laneCount / 64] |= std::uint64_t{passed} << (g * laneCount % 64);
+    }
+}
+
+template <FieldId F>
+AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     const CurveParams* curve = state->curve;
-    const FieldId f = curve->field;
-    const std::size_t k = curve->wordCount;
-    const std::size_t xBytes = candidateBytes(state);
-    CURVEHASH_VERIFY_CHECK(xBytes == candidateBytesOf(f));
-    const std::size_t counterWords = state->counterWords;
-    const unsigned counterBits = static_cast<unsigned>(counterWords * wordBits);
-    const std::size_t choiceWord = xBytes / sizeof(Word) - 1;  // top bit of the block
+    constexpr std::size_t counterWords = counterWordsOf(F);
+    constexpr unsigned counterBits = static_cast<unsigned>(counterWords * wordBits);
+    constexpr std::size_t choiceWord = candidateBytesOf(F) / sizeof(Word) - 1;  // top bit of the block
+    CURVEHASH_VERIFY_CHECK(counterWords == state->counterWords && blockWordsOf(F) == blockWords(state));
 
     // Elements in lane form: the pool's pair denominators first, then the
     // candidates.
     std::array<LaneGroup, maxRoundGroups> denominators, inverses;
-    const std::size_t pairs = poolPairDenominators(&state->runningSum, denominators.data(), curve);
+    PoolRound round;
+    const std::size_t pairs = poolPairDenominators(&state->runningSum, denominators.data(), &round, curve);
 
     // Candidates: block b tries counters s, s + 2, ..., fewer where the
     // counter would wrap.
@@ -156,35 +226,37 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
         for (; made < tries; ++made) {
             LaneGroup& group = denominators[count / laneCount];
             const std::size_t lane = count % laneCount;
-            loadCandidate(group, lane, f, pending);
-            if (advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
+            loadCandidate<F>(group, lane, pending);
+            if (made != 0 && advanceLaneCounter(group, lane, counterBits, 2 * made)) break;
             ++count;
         }
         triesOf[b] = static_cast<unsigned char>(made);
     }
 
-    fieldInvertLanes(inverses.data(), denominators.data(), count, f);
-    poolCombinePairs(&state->runningSum, inverses.data(), curve);
+    fieldInvertLanes(inverses.data(), denominators.data(), count, F);
+    poolCombinePairs(&state->runningSum, round, inverses.data(), curve);
+
+    // The trace test of every candidate.
+    LaneGroup mask;
+    laneBroadcast(mask, F, state->traceMask);
+    std::uint64_t accepted[(laneCount * maxRoundGroups + 63) / 64] = {};
+    markAccepted<F>(accepted, inverses.data(), pairs / laneCount, (count + laneCount - 1) / laneCount, mask);
+    // Bit c: candidate c (element pairs + c) was accepted. There are at most
+    // searchBatchBlocks candidates.
+    static_assert(searchBatchBlocks <= 64);
+    const unsigned skip = pairs % 64;
+    std::uint64_t acceptedCandidates = accepted[pairs / 64] >> skip;
+    if (skip != 0 && pairs / 64 + 1 < std::size(accepted)) acceptedCandidates |= accepted[pairs / 64 + 1] << (64 - skip);
 
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
-    // The mask's Words as 64-bit limbs, by shifts: the same on either byte order.
-    LaneLimb mask[2 * maxLanePairs] = {};
-    for (std::size_t j = 0; j < k; ++j) mask[j * wordBits / 64] |= LaneLimb{state->traceMask[j]} << (j * wordBits % 64);
-    LaneGroup b;
-    laneBroadcast(b, f, curve->b);
     RecoveryLanes found;
     std::size_t candidate = pairs;
     std::size_t kept = 0;
     for (std::size_t block = 0; block < state->pendingBlocks; ++block) {
         const unsigned made = triesOf[block];
-        // Bit j set: counter j was accepted (its trace is 0).
-        unsigned acceptedTries = 0;
-        for (unsigned j = 0; j < made; ++j) {
-            const std::size_t e = candidate + j;
-            acceptedTries |= (maskedTraceLane(inverses[e / laneCount], e % laneCount, mask, fieldLanePairs(f)) ^ 1u)
-                             << j;
-        }
+        // Bit j set: counter j was accepted.
+        const unsigned acceptedTries = static_cast<unsigned>(acceptedCandidates >> (candidate - pairs)) & ((1u << made) - 1);
         // Whether a block found its point is a coin toss, so both outcomes
         // are prepared without a branch on it and only the counts differ:
         // the first accepted candidate (or, with none, the last one tried)
@@ -194,12 +266,13 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
         const bool isAccepted = acceptedTries != 0;
         const std::size_t e = candidate + static_cast<unsigned>(std::countr_zero(acceptedTries | 1u << (made - 1)));
         const std::size_t slot = found.count;
-        laneCopy(found.x[slot / laneCount], slot % laneCount, denominators[e / laneCount], e % laneCount, f);
-        laneCopy(found.t[slot / laneCount], slot % laneCount, inverses[e / laneCount], e % laneCount, f);
+        copyLane<F>(found.x[slot / laneCount], slot % laneCount, denominators[e / laneCount], e % laneCount);
+        copyLane<F>(found.t[slot / laneCount], slot % laneCount, inverses[e / laneCount], e % laneCount);
         found.choice[slot] = state->pending[block].x[choiceWord] >> (wordBits - 1);
         found.count += isAccepted ? 1 : 0;
-        const PendingBlock moved = state->pending[block];
-        state->pending[kept] = moved;
+        Word moved[candidateBytesOf(F) / sizeof(Word)];  // the written part of the slot
+        std::memcpy(moved, state->pending[block].x.data(), sizeof moved);
+        std::memcpy(state->pending[kept].x.data(), moved, sizeof moved);
         const bool wrapped = advanceCounter(state->pending[kept].x.data(), counterWords, static_cast<Word>(2 * made));
         if (!isAccepted && wrapped) return AbsorbResult::searchCounterExhausted;
         kept += isAccepted ? 0 : 1;
@@ -207,32 +280,65 @@ AbsorbResult searchRound(HashState* state, unsigned tries) {
     }
     // All recoveries after the loop: the groups filled lane by lane above
     // are read as vectors long after their stores.
-    recoverPoints(&state->runningSum, found, b, curve);
+    recoverPoints(&state->runningSum, found, curve);
     state->pendingBlocks = kept;
     return AbsorbResult::absorbed;
 }
 
-AbsorbResult collectBlock(HashState* state, const unsigned char* bytes) {
+}  // namespace
+
+AbsorbResult searchRound(HashState* state, unsigned tries) {
+    return onField(state, [&](auto field) { return searchRoundOf<field()>(state, tries); });
+}
+
+namespace {
+
+template <FieldId F>
+AbsorbResult collectBlockOf(HashState* state, const unsigned char* bytes) {
+    constexpr std::size_t counterWords = counterWordsOf(F);
+    constexpr std::size_t n = blockWordsOf(F);
+    CURVEHASH_VERIFY_CHECK(n == blockWords(state) && counterWords == state->counterWords);
     PendingBlock& slot = nextPendingSlot(state);
-    Word* block = slot.x.data() + 2 * state->counterWords;
-    const std::size_t n = blockWords(state);
-    blockToWords(block, bytes, n);
-    wordsXor(state->checksum, state->checksum, block, n);
-    startSearch(state, slot, state->blockCount);
+    Word* block = slot.x.data() + 2 * counterWords;
+    for (std::size_t j = 0; j < n; ++j) {
+        const Word w = bigEndianWord(bytes + j * sizeof(Word));
+        block[n - 1 - j] = w;
+        state->checksum[n - 1 - j] ^= w;
+    }
+    startSearch<counterWords>(slot, state->blockCount);
     bool overflow = false;
     if (++state->blockCount[0] == 0) {
         // A 64-bit index field holds at most 2^64 block indices.
-        overflow = state->counterWords * wordBits == 64 || ++state->blockCount[1] == 0;
+        overflow = counterWords * wordBits == 64 || ++state->blockCount[1] == 0;
     }
     const AbsorbResult result = enqueue(state);
     return overflow ? AbsorbResult::blockCountOverflow : result;
+}
+
+// Every whole block at `message`, collected straight from it; message and
+// byteCount move past them. False when one cannot be absorbed.
+template <FieldId F>
+bool collectBlocksOf(HashState* state, const BitSequence*& message, std::uint64_t& byteCount) {
+    constexpr std::size_t blockBytes = blockWordsOf(F) * sizeof(Word);
+    for (; byteCount >= blockBytes; message += blockBytes, byteCount -= blockBytes)
+        if (collectBlockOf<F>(state, message) != AbsorbResult::absorbed) return false;
+    return true;
+}
+
+}  // namespace
+
+AbsorbResult collectBlock(HashState* state, const unsigned char* bytes) {
+    return onField(state, [&](auto field) { return collectBlockOf<field()>(state, bytes); });
 }
 
 AbsorbResult collectConverted(HashState* state, const Word* block, const std::uint64_t index[2]) {
     PendingBlock& slot = nextPendingSlot(state);
     const std::size_t n = blockWords(state);
     for (std::size_t j = 0; j < n; ++j) slot.x[2 * state->counterWords + j] = block[j];
-    startSearch(state, slot, index);
+    if (state->counterWords == counterWordsOf(FieldId::b571))
+        startSearch<counterWordsOf(FieldId::b571)>(slot, index);
+    else
+        startSearch<counterWordsOf(FieldId::b283)>(slot, index);
     return enqueue(state);
 }
 
@@ -265,11 +371,8 @@ HashReturn absorbBytes(HashState* state, const BitSequence* message, std::uint64
         message += missing;
         byteCount -= missing;
     }
-    while (byteCount >= blockBytes) {
-        if (collectBlock(state, message) != AbsorbResult::absorbed) return FAIL;
-        message += blockBytes;
-        byteCount -= blockBytes;
-    }
+    if (!onField(state, [&](auto field) { return collectBlocksOf<field()>(state, message, byteCount); }))
+        return FAIL;
     if (byteCount > 0) {
         std::memcpy(buffer, message, byteCount);
         state->bufferedBytes = static_cast<Word>(byteCount);

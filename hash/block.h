@@ -38,7 +38,8 @@ inline constexpr unsigned maxTriesPerBlock = 3;
 inline std::size_t blockWords(const HashState* state) { return state->blockBytes * 8 / wordBits; }
 
 // The n Words of the big-endian integer that the n * W / 8 block bytes spell,
-// Word 0 least significant. The bytes are taken by shifts, so the Words are
+// Word 0 least significant. The bytes are taken by byte-swapped loads (or
+// plain ones on a big-endian host), so the Words are
 // the same on hosts of either byte order.
 void blockToWords(Word* block, const unsigned char* bytes, std::size_t n);
 

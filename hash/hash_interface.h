@@ -40,6 +40,7 @@
 #include <cstdint>
 
 #include "curve/curve.h"
+#include "field/field_lanes.h"
 #include "field/word.h"
 
 namespace curvehash {
@@ -65,13 +66,24 @@ struct PendingBlock {
     std::array<Word, 512 / wordBits> x;
 };
 
-// Affine points whose sum is the running sum of the block points. Each
-// batch adds them pairwise, so the pool stays near twice the points a batch
-// brings; none of them is the point at infinity.
-inline constexpr std::size_t pointPoolCapacity = 2 * searchBatchBlocks + 1;
+// Affine points whose sum is the running sum of the block points, none of
+// them the point at infinity, kept in the lane form of field/field_lanes.h:
+// point e is lane e % 4 of x[e / 4] and y[e / 4]. Each batch adds them in
+// pairs of lanes, so the pool stays near twice the points a batch brings
+// (hash/point_pool.h).
+//
+// A group here is a LaneGroup's limbs without its 64-byte alignment, which
+// a state in caller storage (copied about with memcpy) cannot promise; the
+// pool's routines read and write these groups limb by limb or copy them.
+struct PoolLaneGroup {
+    LaneLimb limbs[maxLanePairs * 2 * laneCount];
+};
+inline constexpr std::size_t pointPoolCapacity = 2 * searchBatchBlocks + 8;
+inline constexpr std::size_t pointPoolGroups = pointPoolCapacity / laneCount;
+static_assert(pointPoolCapacity % laneCount == 0);
 struct PointPool {
     std::size_t count;
-    std::array<Point, pointPoolCapacity> points;
+    std::array<PoolLaneGroup, pointPoolGroups> x, y;
 };
 
 struct HashState {

@@ -1,20 +1,30 @@
-// The running sum as a pool of affine points, added pairwise.
+// The running sum as a pool of affine points in lane form, added pairwise.
 //
 // An affine addition needs one inversion, of x1 + x2. Adding the pool's
-// points in pairs, (0, 1), (2, 3), ..., lets all those inversions share one
-// batched inversion, together with whatever else the caller inverts in the
-// same batch (the point search's candidates). A pair is added in two steps
-// around that inversion:
+// points in pairs lets all those inversions share one batched inversion,
+// together with whatever else the caller inverts in the same batch (the
+// point search's candidates). A pair is two points in the same lane of two
+// groups: with n points and S = n / 2 rounded up to a multiple of 4, point
+// e is paired with point e + S for e below n - S, so the denominators are
+// whole-group sums and the pair sums land, group by group, where the first
+// points of the pairs were; the points from n - S to S stay where they are,
+// and the pool is left with the S points 0 to S - 1, whole groups. The sum
+// of the pool is the same point whatever the pairing.
 //
-//   pairs = poolPairDenominators(pool, denominators, curve);
+// A pair is added in two steps around the inversion:
+//
+//   PoolRound round;
+//   pairs = poolPairDenominators(pool, denominators, &round, curve);
 //   ... invert denominators[0 .. pairs) (and the caller's own elements) ...
-//   poolCombinePairs(pool, inverses, curve);
+//   poolCombinePairs(pool, round, inverses, curve);
 //
 // after which every pair has become one point; points that summed to the
-// point at infinity are gone. Pairs with equal x (P + P, P + (-P)) are
-// settled by pointAdd in the first step and need no denominator.
+// point at infinity are gone (the last points fill their places). Pairs with
+// equal x (P + P, P + (-P)) are settled by pointAdd in the first step; their
+// denominators are written as 1.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "curve/curve.h"
@@ -29,25 +39,47 @@ namespace curvehash {
 // must have room).
 void poolAppend(PointPool* pool, const Point& P, const CurveParams* curve);
 
-// Lane groups that hold one denominator per pair of a full pool, as many as
-// fieldInvertLanes needs for them.
-inline constexpr std::size_t poolPairGroups = invertLanesGroups(pointPoolCapacity / 2);
+// Add the first `count` lanes of the groups x[0], y[0], x[1], y[1], ... (a
+// multiple of 4 apart from the last group's) to the pool, which must have
+// room; the other lanes of the last group are not read.
+void poolAppendLanes(PointPool* pool, const LaneGroup* x, const LaneGroup* y, std::size_t count,
+                     const CurveParams* curve);
 
-// First step: settle the pairs with equal x and write x1 + x2 of each other
-// pair, in pool order, as elements 0, 1, ... of `denominators` in lane form
-// (element e in lane e % 4 of group e / 4; room for pool->count / 2
-// elements). Returns the number written.
-std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, const CurveParams* curve);
+// Point i of the pool (i below count), as an affine point.
+Point poolPoint(const PointPool* pool, std::size_t i, const CurveParams* curve);
+
+// Pair groups of a full pool, and the lane groups that hold one denominator
+// per pair of it, as many as fieldInvertLanes needs for them.
+inline constexpr std::size_t poolPairGroupsMax = pointPoolGroups / 2;
+inline constexpr std::size_t poolPairGroups = invertLanesGroups(laneCount * poolPairGroupsMax);
+
+// What the first step leaves for the second: the pairing, and per pair
+// group the lanes settled by pointAdd (bit l for lane l) and, among them,
+// those whose sum is the point at infinity.
+struct PoolRound {
+    std::size_t pairs;   // pairs, and denominators written
+    std::size_t stay;    // S: the pool's size after the round, holes aside
+    std::array<unsigned char, poolPairGroupsMax> settled, vanished;
+};
+
+// First step: settle the pairs with equal x and write x1 + x2 of every
+// pair, in pair order, as elements 0, 1, ... of `denominators` in lane form
+// (element e in lane e % 4 of group e / 4; 1 for a settled pair). Returns
+// the number written; the lanes of the last group past them receive values
+// of no meaning, which the caller may overwrite.
+std::size_t poolPairDenominators(PointPool* pool, LaneGroup* denominators, PoolRound* round,
+                                 const CurveParams* curve);
 
 // Second step: `inverses` holds the inverses of the denominators of the
 // first step, in their order and lane form; the lanes of its last group
 // past them must hold field elements (fieldInvertLanes puts 1 there). Every
-// pair becomes its sum, four pairs at a time through the lane routines, and
-// the sums close up in pool order; points at infinity leave the pool.
-void poolCombinePairs(PointPool* pool, const LaneGroup* inverses, const CurveParams* curve);
+// pair becomes its sum, all pair groups at once through the lane routines;
+// points at infinity leave the pool.
+void poolCombinePairs(PointPool* pool, const PoolRound& round, const LaneGroup* inverses, const CurveParams* curve);
 
 // Pairwise rounds, one batched inversion each, until at most `atMost`
-// points are left.
+// points are left (below 5 points the lanes cannot pair, and single
+// pointAdds finish the job).
 void poolReduce(PointPool* pool, std::size_t atMost, const CurveParams* curve);
 
 // Below this many points a round's inversion costs more than López–Dahab

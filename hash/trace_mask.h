@@ -23,15 +23,20 @@ inline unsigned maskedTrace(const Word* t, const Word* mask, std::size_t wordCou
     return static_cast<unsigned>(__builtin_parityll(static_cast<unsigned long long>(folded)));
 }
 
-// The same for lane `lane` of a lane group, with the mask as 64-bit limbs
-// (`pairs` limb pairs of it are read).
-inline unsigned maskedTraceLane(const LaneGroup& t, std::size_t lane, const LaneLimb* mask, std::size_t pairs) {
-    LaneLimb folded = 0;
-    for (std::size_t q = 0; q < pairs; ++q) {
-        folded ^= t.limbs[laneLimbIndex(lane, 2 * q)] & mask[2 * q];
-        folded ^= t.limbs[laneLimbIndex(lane, 2 * q + 1)] & mask[2 * q + 1];
-    }
-    return static_cast<unsigned>(__builtin_parityll(folded));
+// The same for the four lanes of a lane group at once, from the mask in
+// every lane of `mask` (laneBroadcast of traceMask); Pairs is the field's
+// limb pair count. Bit l of the result is the trace of lane l. One pass
+// over the group: limb i of each limb pair belongs to lane (i % 8) / 2.
+template <std::size_t Pairs>
+inline unsigned maskedTraceLanes(const LaneGroup& t, const LaneGroup& mask) {
+    constexpr std::size_t pairLimbs = 2 * laneCount;
+    LaneLimb folded[pairLimbs] = {};
+    for (std::size_t q = 0; q < Pairs; ++q)
+        for (std::size_t i = 0; i < pairLimbs; ++i) folded[i] ^= t.limbs[q * pairLimbs + i] & mask.limbs[q * pairLimbs + i];
+    unsigned traces = 0;
+    for (std::size_t lane = 0; lane < laneCount; ++lane)
+        traces |= static_cast<unsigned>(__builtin_parityll(folded[2 * lane] ^ folded[2 * lane + 1])) << lane;
+    return traces;
 }
 
 }  // namespace curvehash
