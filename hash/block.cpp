@@ -15,6 +15,11 @@
 #include "field/verify.h"
 #include "hash/point_pool.h"
 #include "hash/trace_mask.h"
+#include "hash/wide_loops.h"
+
+#if CURVEHASH_HAVE_WIDE_LOOPS
+#include <immintrin.h>
+#endif
 
 namespace curvehash {
 namespace {
@@ -202,6 +207,53 @@ void markAccepted(std::uint64_t* accepted, const LaneGroup* inverses, std::size_
     }
 }
 
+#if CURVEHASH_HAVE_WIDE_LOOPS
+// Elements first + c of `x` and `t` for every bit c of `chosen`, in order,
+// into the lanes of `xOut` and `tOut` from lane 0 of group 0; returns how
+// many. Each source group's chosen lanes are compressed into a pair-major
+// scratch (pair q of output element k at scratch[q][2k]), which is then
+// copied to the groups 64 bytes at a time.
+template <std::size_t Pairs>
+CURVEHASH_WIDE_TARGET std::size_t compactAcceptedWide(LaneGroup* xOut, LaneGroup* tOut, const LaneGroup* x,
+                                                      const LaneGroup* t, std::size_t first, std::uint64_t chosen) {
+    // Lane bits to limb bits: lane l holds limbs 2l and 2l + 1.
+    static constexpr unsigned char limbMask[16] = {0x00, 0x03, 0x0c, 0x0f, 0x30, 0x33, 0x3c, 0x3f,
+                                                   0xc0, 0xc3, 0xcc, 0xcf, 0xf0, 0xf3, 0xfc, 0xff};
+    // Room for 64 elements and the zeroed tail of the last store.
+    alignas(64) LaneLimb xScratch[Pairs][2 * (64 + laneCount)];
+    alignas(64) LaneLimb tScratch[Pairs][2 * (64 + laneCount)];
+    std::size_t count = 0;
+    // Group g's lanes are elements 4g to 4g + 3, candidates 4g - first on.
+    const std::size_t offset = first % laneCount;
+    std::size_t g = first / laneCount;
+    unsigned pending = static_cast<unsigned>(chosen << offset) & 0xf;  // lanes below `first` are not candidates
+    chosen >>= laneCount - offset;
+    for (;; ++g) {
+        if (pending != 0) {
+            const __mmask8 k = limbMask[pending];
+            for (std::size_t q = 0; q < Pairs; ++q) {
+                const __m512i xs = _mm512_load_si512(&x[g].limbs[2 * laneCount * q]);
+                const __m512i ts = _mm512_load_si512(&t[g].limbs[2 * laneCount * q]);
+                _mm512_storeu_si512(&xScratch[q][2 * count], _mm512_maskz_compress_epi64(k, xs));
+                _mm512_storeu_si512(&tScratch[q][2 * count], _mm512_maskz_compress_epi64(k, ts));
+            }
+            count += static_cast<std::size_t>(std::popcount(pending));
+        }
+        if (chosen == 0) break;
+        pending = static_cast<unsigned>(chosen) & 0xf;
+        chosen >>= laneCount;
+    }
+    // Lanes of the last group past `count` may hold scratch never written;
+    // recoverPoints clears them.
+    for (std::size_t out = 0; out * laneCount < count; ++out)
+        for (std::size_t q = 0; q < Pairs; ++q) {
+            _mm512_store_si512(&xOut[out].limbs[2 * laneCount * q], _mm512_load_si512(&xScratch[q][2 * laneCount * out]));
+            _mm512_store_si512(&tOut[out].limbs[2 * laneCount * q], _mm512_load_si512(&tScratch[q][2 * laneCount * out]));
+        }
+    return count;
+}
+#endif
+
 template <FieldId F>
 AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     const CurveParams* curve = state->curve;
@@ -248,9 +300,36 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     std::uint64_t acceptedCandidates = accepted[pairs / 64] >> skip;
     if (skip != 0 && pairs / 64 + 1 < std::size(accepted)) acceptedCandidates |= accepted[pairs / 64 + 1] << (64 - skip);
 
+    RecoveryLanes found;
+#if CURVEHASH_HAVE_WIDE_LOOPS
+    if (tries == 1 && wideLoopsServe()) {
+        // One candidate per block, candidate b of block b: the accepted ones
+        // are compacted as vectors, and only the refused blocks are touched.
+        const std::size_t blocks = state->pendingBlocks;
+        const std::uint64_t all = blocks == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << blocks) - 1;
+        const std::uint64_t acceptedBlocks = acceptedCandidates & all;
+        std::size_t kept = 0;
+        for (std::uint64_t refused = ~acceptedBlocks & all; refused != 0; refused &= refused - 1) {
+            const std::size_t block = static_cast<std::size_t>(std::countr_zero(refused));
+            Word* to = state->pending[kept].x.data();
+            if (kept != block) std::memcpy(to, state->pending[block].x.data(), candidateBytesOf(F));
+            if (advanceCounter(to, counterWords, 2)) return AbsorbResult::searchCounterExhausted;
+            ++kept;
+        }
+        found.count = compactAcceptedWide<fieldLanePairs(F)>(found.x.data(), found.t.data(), denominators.data(),
+                                                             inverses.data(), pairs, acceptedBlocks);
+        // The choice bit is the top bit of the candidate's highest written
+        // limb, in either word width.
+        constexpr std::size_t choiceLimb = candidateBytesOf(F) / sizeof(LaneLimb) - 1;
+        for (std::size_t k = 0; k < found.count; ++k)
+            found.choice[k] = static_cast<Word>(found.x[k / laneCount].limbs[laneLimbIndex(k % laneCount, choiceLimb)] >> 63);
+        recoverPoints(&state->runningSum, found, curve);
+        state->pendingBlocks = kept;
+        return AbsorbResult::absorbed;
+    }
+#endif
     // The first accepted counter of each block gives its point; a block
     // with none moves on to the counter after its last try.
-    RecoveryLanes found;
     std::size_t candidate = pairs;
     std::size_t kept = 0;
     for (std::size_t block = 0; block < state->pendingBlocks; ++block) {
