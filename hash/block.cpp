@@ -118,7 +118,9 @@ constexpr std::size_t blockGroups = (searchBatchBlocks + laneCount - 1) / laneCo
 // each. The groups are left uninitialised; recoverPoints clears the lanes
 // past the last element.
 struct RecoveryLanes {
-    std::array<LaneGroup, blockGroups> x, t;
+    // One group more than the elements fill: compactAcceptedWide stores
+    // (under an empty mask) into the group after the last lane it fills.
+    std::array<LaneGroup, blockGroups + 1> x, t;
     Word choice[searchBatchBlocks];
     std::size_t count = 0;
 };
@@ -208,20 +210,39 @@ void markAccepted(std::uint64_t* accepted, const LaneGroup* inverses, std::size_
 }
 
 #if CURVEHASH_HAVE_WIDE_LOOPS
+// Qword indices that move the chosen lanes of a group (bit l of `chosen`,
+// in order) to lanes `lane` onwards, wrapping past lane 3 to lane 0: limb j
+// of lane d <- limb j of the (d - lane) mod 4-th chosen lane.
+struct LanePlacements {
+    alignas(64) std::uint64_t index[16][laneCount][2 * laneCount] = {};
+    constexpr LanePlacements() {
+        for (unsigned chosen = 0; chosen < 16; ++chosen)
+            for (unsigned lane = 0; lane < laneCount; ++lane) {
+                unsigned source[laneCount] = {}, n = 0;
+                for (unsigned l = 0; l < laneCount; ++l)
+                    if ((chosen >> l & 1) != 0) source[n++] = l;
+                for (unsigned d = 0; d < laneCount; ++d) {
+                    const unsigned k = (d + laneCount - lane) % laneCount;
+                    if (k >= n) continue;
+                    index[chosen][lane][2 * d] = 2 * source[k];
+                    index[chosen][lane][2 * d + 1] = 2 * source[k] + 1;
+                }
+            }
+    }
+};
+inline constexpr LanePlacements lanePlacements;
+
 // Elements first + c of `x` and `t` for every bit c of `chosen`, in order,
 // into the lanes of `xOut` and `tOut` from lane 0 of group 0; returns how
-// many. Each source group's chosen lanes are compressed into a pair-major
-// scratch (pair q of output element k at scratch[q][2k]), which is then
-// copied to the groups 64 bytes at a time.
+// many. Each source group's chosen lanes are permuted up to the next free
+// lane (lanePlacements) and stored under a mask into the group that lane is
+// in and the one after it, which must exist.
 template <std::size_t Pairs>
 CURVEHASH_WIDE_TARGET std::size_t compactAcceptedWide(LaneGroup* xOut, LaneGroup* tOut, const LaneGroup* x,
                                                       const LaneGroup* t, std::size_t first, std::uint64_t chosen) {
     // Lane bits to limb bits: lane l holds limbs 2l and 2l + 1.
     static constexpr unsigned char limbMask[16] = {0x00, 0x03, 0x0c, 0x0f, 0x30, 0x33, 0x3c, 0x3f,
                                                    0xc0, 0xc3, 0xcc, 0xcf, 0xf0, 0xf3, 0xfc, 0xff};
-    // Room for 64 elements and the zeroed tail of the last store.
-    alignas(64) LaneLimb xScratch[Pairs][2 * (64 + laneCount)];
-    alignas(64) LaneLimb tScratch[Pairs][2 * (64 + laneCount)];
     std::size_t count = 0;
     // Group g's lanes are elements 4g to 4g + 3, candidates 4g - first on.
     const std::size_t offset = first % laneCount;
@@ -230,12 +251,19 @@ CURVEHASH_WIDE_TARGET std::size_t compactAcceptedWide(LaneGroup* xOut, LaneGroup
     chosen >>= laneCount - offset;
     for (;; ++g) {
         if (pending != 0) {
-            const __mmask8 k = limbMask[pending];
+            const std::size_t lane = count % laneCount;
+            const std::size_t out = count / laneCount;
+            const __m512i place = _mm512_load_si512(lanePlacements.index[pending][lane]);
+            const unsigned used = ((1u << std::popcount(pending)) - 1) << lane;
+            const __mmask8 here = limbMask[used & 0xf], next = limbMask[used >> 4];
             for (std::size_t q = 0; q < Pairs; ++q) {
-                const __m512i xs = _mm512_load_si512(&x[g].limbs[2 * laneCount * q]);
-                const __m512i ts = _mm512_load_si512(&t[g].limbs[2 * laneCount * q]);
-                _mm512_storeu_si512(&xScratch[q][2 * count], _mm512_maskz_compress_epi64(k, xs));
-                _mm512_storeu_si512(&tScratch[q][2 * count], _mm512_maskz_compress_epi64(k, ts));
+                const std::size_t at = 2 * laneCount * q;
+                const __m512i xs = _mm512_maskz_permutexvar_epi64(0xff, place, _mm512_load_si512(&x[g].limbs[at]));
+                const __m512i ts = _mm512_maskz_permutexvar_epi64(0xff, place, _mm512_load_si512(&t[g].limbs[at]));
+                _mm512_mask_store_epi64(&xOut[out].limbs[at], here, xs);
+                _mm512_mask_store_epi64(&xOut[out + 1].limbs[at], next, xs);
+                _mm512_mask_store_epi64(&tOut[out].limbs[at], here, ts);
+                _mm512_mask_store_epi64(&tOut[out + 1].limbs[at], next, ts);
             }
             count += static_cast<std::size_t>(std::popcount(pending));
         }
@@ -243,13 +271,8 @@ CURVEHASH_WIDE_TARGET std::size_t compactAcceptedWide(LaneGroup* xOut, LaneGroup
         pending = static_cast<unsigned>(chosen) & 0xf;
         chosen >>= laneCount;
     }
-    // Lanes of the last group past `count` may hold scratch never written;
+    // Lanes of the last group past `count` are left as they were;
     // recoverPoints clears them.
-    for (std::size_t out = 0; out * laneCount < count; ++out)
-        for (std::size_t q = 0; q < Pairs; ++q) {
-            _mm512_store_si512(&xOut[out].limbs[2 * laneCount * q], _mm512_load_si512(&xScratch[q][2 * laneCount * out]));
-            _mm512_store_si512(&tOut[out].limbs[2 * laneCount * q], _mm512_load_si512(&tScratch[q][2 * laneCount * out]));
-        }
     return count;
 }
 #endif
