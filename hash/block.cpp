@@ -277,6 +277,38 @@ CURVEHASH_WIDE_TARGET std::size_t compactAcceptedWide(LaneGroup* xOut, LaneGroup
 }
 #endif
 
+#if CURVEHASH_HAVE_WIDE_LOOPS
+// markAccepted with a limb pair of all four lanes per register: the masked
+// limbs are folded over the pairs, then each lane's two limbs and the 64
+// bits of the result down to bit 0, its parity.
+template <std::size_t Pairs>
+CURVEHASH_WIDE_TARGET void markAcceptedWide(std::uint64_t* accepted, const LaneGroup* inverses, std::size_t first,
+                                            std::size_t last, const LaneGroup& mask) {
+    __m512i masks[Pairs];
+    for (std::size_t q = 0; q < Pairs; ++q) masks[q] = _mm512_load_si512(&mask.limbs[2 * laneCount * q]);
+    const __m512i one = _mm512_set1_epi64(1);
+    for (std::size_t g = first; g < last; ++g) {
+        __m512i folded = _mm512_setzero_si512();
+        for (std::size_t q = 0; q < Pairs; ++q)
+            folded = _mm512_xor_si512(folded, _mm512_and_si512(_mm512_load_si512(&inverses[g].limbs[2 * laneCount * q]), masks[q]));
+        folded = _mm512_xor_si512(folded, _mm512_maskz_shuffle_epi32(0xffff, folded, _MM_PERM_BADC));  // limb 2l ^ limb 2l + 1
+        // Shift counts as immediates: the intrinsic takes no variable.
+        folded = _mm512_xor_si512(folded, _mm512_maskz_srli_epi64(0xff, folded, 32));
+        folded = _mm512_xor_si512(folded, _mm512_maskz_srli_epi64(0xff, folded, 16));
+        folded = _mm512_xor_si512(folded, _mm512_maskz_srli_epi64(0xff, folded, 8));
+        folded = _mm512_xor_si512(folded, _mm512_maskz_srli_epi64(0xff, folded, 4));
+        folded = _mm512_xor_si512(folded, _mm512_maskz_srli_epi64(0xff, folded, 2));
+        folded = _mm512_xor_si512(folded, _mm512_maskz_srli_epi64(0xff, folded, 1));
+        // Bit 2l: the trace of lane l; gathered into bit l.
+        unsigned traces = _mm512_mask_test_epi64_mask(0x55, folded, one);
+        traces = (traces | traces >> 1) & 0x33;
+        traces = (traces | traces >> 2) & 0x0f;
+        const unsigned passed = ~traces & 0x0f;
+        accepted[g * laneCount / 64] |= std::uint64_t{passed} << (g * laneCount % 64);
+    }
+}
+#endif
+
 template <FieldId F>
 AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     const CurveParams* curve = state->curve;
@@ -315,7 +347,13 @@ AbsorbResult searchRoundOf(HashState* state, unsigned tries) {
     LaneGroup mask;
     laneBroadcast(mask, F, state->traceMask);
     std::uint64_t accepted[(laneCount * maxRoundGroups + 63) / 64] = {};
-    markAccepted<F>(accepted, inverses.data(), pairs / laneCount, (count + laneCount - 1) / laneCount, mask);
+    const std::size_t firstGroup = pairs / laneCount, endGroup = (count + laneCount - 1) / laneCount;
+#if CURVEHASH_HAVE_WIDE_LOOPS
+    if (wideLoopsServe())
+        markAcceptedWide<fieldLanePairs(F)>(accepted, inverses.data(), firstGroup, endGroup, mask);
+    else
+#endif
+        markAccepted<F>(accepted, inverses.data(), firstGroup, endGroup, mask);
     // Bit c: candidate c (element pairs + c) was accepted. There are at most
     // searchBatchBlocks candidates.
     static_assert(searchBatchBlocks <= 64);
