@@ -44,11 +44,16 @@ void lanesSquareOneByOne(LaneGroup* out, FieldId field, const LaneGroup* a, std:
 }
 
 // The input lane is copied out first: the single-element half-trace uses
-// its input as working storage.
+// its input as working storage. The half-trace is linear, so a zero lane
+// gives zero without one.
 template <void (*HalfTrace)(Word*, FieldId, Word*)>
 void lanesHalfTraceOneByOne(LaneGroup* out, FieldId field, const LaneGroup* in, std::size_t groups) {
     for (std::size_t g = 0; g < groups; ++g)
         for (std::size_t lane = 0; lane < laneCount; ++lane) {
+            if (laneIsZero(in[g], lane, field)) {
+                laneSetSmall(out[g], lane, field, 0);
+                continue;
+            }
             FieldElement x;
             laneStore(x.data(), field, in[g], lane);
             HalfTrace(x.data(), field, x.data());

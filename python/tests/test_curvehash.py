@@ -231,15 +231,17 @@ class Threads(unittest.TestCase):
         self.assertEqual(h.digest(), curvehash.curvehash_256(chunk * (workers * per_worker)).digest())
 
     def test_large_update_lets_other_threads_run(self):
-        # While one thread hashes 1 MiB, the main thread keeps taking turns;
-        # with the GIL held through the update it could not.
-        message = pattern(1 << 20)
+        # While one thread hashes 4 MiB on one thread of the library (tens
+        # of milliseconds even on the fastest field path), the main thread
+        # keeps taking turns; with the GIL held through the update it could
+        # not.
+        message = pattern(1 << 22)
         ticks = [0]
         seen = {}
         done = threading.Event()
 
         def work():
-            h = curvehash.curvehash_224()
+            h = curvehash.curvehash_224(threads=1)
             before = ticks[0]
             h.update(message)
             seen["ticks"] = ticks[0] - before
